@@ -1,0 +1,47 @@
+#include "Application.h"
+
+#include "gui/Dialogs.h"
+#include "libraries/LibraryError.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    setOrganizationName(QStringLiteral("Tovrel"));
+    setApplicationName(QStringLiteral("vexmor-link-parser"));
+    setApplicationVersion(version());
+}
+
+QString Application::title() {
+    return QStringLiteral("Tovrel - Vexmor link parser");
+}
+
+QString Application::version() {
+    return QStringLiteral(VEXMOR_VERSION_TEXT);
+}
+
+QString Application::folder() {
+    return applicationDirPath();
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const LibraryError& error) {
+        reportUnhandledError(error.details());
+    } catch (const std::exception& error) {
+        reportUnhandledError(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        reportUnhandledError(QStringLiteral("unknown error"));
+    }
+}
+
+void Application::reportUnhandledError(const QString& details) {
+    std::fprintf(stderr, "vexmor-link-parser: unhandled error: %s\n", qPrintable(details));
+    Dialogs::backend().report(activeWindow(), title(), QStringLiteral("Непредвиденная ошибка."),
+                              details);
+    std::fflush(nullptr);
+    // Unwinding further would run the half-done handlers' code, and Qt's own teardown may not
+    // run safely from inside an event: leave at once.
+    std::_Exit(EXIT_FAILURE);
+}

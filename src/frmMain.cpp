@@ -1,0 +1,162 @@
+#include "frmMain.h"
+
+#include "gui/KeyCodes.h"
+#include "libraries/TovrelSupport/TovrelSupport.h"
+#include "modMain.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QPushButton>
+
+namespace {
+
+const QString RestingCaption = QStringLiteral("Vexmor link parser");
+
+// The panel behind the captions reaches past the window's top, left and bottom edges, so of
+// its outline only the right edge, at x = 137, shows.
+constexpr QRect PanelRect(-4, -4, 141, 85);
+constexpr int PanelRightEdge = PanelRect.x() + PanelRect.width();
+
+QFont windowFont() {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(9);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+QLabel* createLabel(QWidget* parent, const QString& text, const QRect& geometry) {
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setTextFormat(Qt::PlainText);
+    // A caption wider than planned (another font) may grow, but stays on the panel.
+    QRect fitted = geometry;
+    fitted.setWidth(std::min(std::max(geometry.width(), label->sizeHint().width()),
+                             PanelRightEdge - geometry.x() - 1));
+    label->setGeometry(fitted);
+    return label;
+}
+
+QLineEdit* createTextBox(QWidget* parent, const QRect& geometry) {
+    auto* box = new QLineEdit(parent);
+    box->setGeometry(geometry);
+    return box;
+}
+
+QPushButton* createButton(QWidget* parent, const QRect& geometry) {
+    auto* button = new QPushButton(QStringLiteral("..."), parent);
+    button->setGeometry(geometry);
+    return button;
+}
+
+} // namespace
+
+frmMain::frmMain()
+    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                           Qt::MSWindowsFixedSizeDialogHint) {
+    setWindowTitle(RestingCaption);
+    setFont(windowFont());
+    setFixedSize(457, 77);
+    // Every repaint paints the background anew; nothing is kept of it between paints.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    createControls();
+    Form_Load();
+}
+
+void frmMain::createControls() {
+    lblTag[0] = createLabel(this, QStringLiteral("URL из рассылки:"), QRect(12, 16, 98, 14));
+    txtSourceURL = createTextBox(this, QRect(120, 12, 297, 21));
+    cmdDownloadSource = createButton(this, QRect(420, 12, 25, 21));
+    lblTag[1] = createLabel(this, QStringLiteral("Прямой URL:"), QRect(12, 44, 73, 14));
+    txtDirectURL = createTextBox(this, QRect(120, 40, 297, 21));
+    cmdDownloadDirect = createButton(this, QRect(420, 40, 25, 21));
+
+    // An output field: written by the conversion, read by its button and by dragging out.
+    txtDirectURL->setReadOnly(true);
+    QPalette outputPalette = txtDirectURL->palette();
+    outputPalette.setColor(QPalette::Base, outputPalette.color(QPalette::Button));
+    txtDirectURL->setPalette(outputPalette);
+
+    setTabOrder(txtSourceURL, cmdDownloadSource);
+    setTabOrder(cmdDownloadSource, txtDirectURL);
+    setTabOrder(txtDirectURL, cmdDownloadDirect);
+
+    // Key preview: the window sees every key before the control that has the focus.
+    for (QWidget* control : std::initializer_list<QWidget*>{txtSourceURL, cmdDownloadSource,
+                                                            txtDirectURL, cmdDownloadDirect})
+        control->installEventFilter(this);
+}
+
+void frmMain::Form_Load() {
+    tsCenterFormEx(this);
+    if (!tsIsInIDE())
+        tsSetWindowResIconAll(this, QStringLiteral("A_MAIN"));
+    if (tsIsInIDE())
+        txtSourceURL->setText(modMain::PageURLPrefix() + QStringLiteral("path=anime&img=321.jpg"));
+}
+
+void frmMain::paintEvent(QPaintEvent* event) {
+    Form_Paint(event->rect());
+}
+
+void frmMain::Form_Paint(const QRect& area) {
+    QPainter painter(this);
+    painter.fillRect(area, palette().window());
+    painter.setPen(palette().color(QPalette::ButtonText));
+    painter.setBrush(palette().button());
+    painter.drawRect(PanelRect);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const qint16 code = KeyCodes::keyCode(*key);
+        const qint16 shift = KeyCodes::shiftState(*key);
+        Form_KeyDown(code, shift);
+        if (watched == txtSourceURL)
+            txtSourceURL_KeyDown(code, shift);
+        break;
+    }
+    case QEvent::FocusIn: {
+        // Only a move of the focus between controls counts, not the window's re-activation.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+            break;
+        if (watched == txtSourceURL)
+            txtSourceURL_GotFocus();
+        else if (watched == txtDirectURL)
+            txtDirectURL_GotFocus();
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmMain::keyPressEvent(QKeyEvent* event) {
+    // A key that a control did not take comes here after its preview already ran; only a key
+    // pressed while no control has the focus (as while busy) is the window's own.
+    if (!focusWidget() || focusWidget() == this)
+        Form_KeyDown(KeyCodes::keyCode(*event), KeyCodes::shiftState(*event));
+    QWidget::keyPressEvent(event);
+}
+
+void frmMain::txtSourceURL_GotFocus() {
+    tsHighlightText(txtSourceURL);
+}
+
+void frmMain::txtDirectURL_GotFocus() {
+    tsHighlightText(txtDirectURL);
+}
+
+void frmMain::txtSourceURL_KeyDown(qint16 KeyCode, qint16 Shift) {
+    if (KeyCode == KeyCodes::Enter && Shift == 0)
+        txtDirectURL->setText(modMain::GetDirectURL(txtSourceURL->text()));
+}

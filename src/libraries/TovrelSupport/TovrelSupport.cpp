@@ -1,0 +1,146 @@
+#include "libraries/TovrelSupport/TovrelSupport.h"
+
+#include "libraries/LibraryError.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLineEdit>
+#include <QScreen>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+constexpr QChar NoBreakSpace(0x00A0);
+
+[[noreturn]] void fail(const char* operation, const QString& reason) {
+    throw LibraryError(LibraryError::InvalidArgument, QString::fromLatin1(operation), reason);
+}
+
+bool looksLikeUrl(const QString& text) {
+    const qsizetype schemeEnd = text.indexOf(QStringLiteral("://"));
+    if (schemeEnd <= 0)
+        return false;
+    for (qsizetype i = 0; i < schemeEnd; ++i) {
+        const QChar c = text.at(i);
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != u'+' && c != u'-' && c != u'.')
+            return false;
+    }
+    return true;
+}
+
+// Linux names hold any byte but "/" and NUL; control characters and the characters that other
+// systems refuse are replaced too, so that the name can be typed, listed and copied anywhere.
+QString toValidFileName(QString name) {
+    for (QChar& c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u"/\\:*?\"<>|").contains(c))
+            c = u'_';
+    }
+    name = name.trimmed();
+    // Names longer than the file system's 255 bytes cannot be created.
+    while (name.toUtf8().size() > 255)
+        name.chop(1);
+    if (name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return {};
+    return name;
+}
+
+QString lastUrlPathPart(const QString& url) {
+    QString path = url.mid(url.indexOf(QStringLiteral("://")) + 3);
+    path.truncate(path.indexOf(u'#') < 0 ? path.size() : path.indexOf(u'#'));
+    path.truncate(path.indexOf(u'?') < 0 ? path.size() : path.indexOf(u'?'));
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0)
+        return {}; // only a host: no file name in it
+    return QUrl::fromPercentEncoding(path.mid(slash + 1).toUtf8());
+}
+
+} // namespace
+
+QString tsTrimEx(const QString& text) {
+    return text.trimmed();
+}
+
+QString tsFormatLong(qint64 number) {
+    QString digits = QString::number(number);
+    const qsizetype firstDigit = number < 0 ? 1 : 0;
+    for (qsizetype i = digits.size() - 3; i > firstDigit; i -= 3)
+        digits.insert(i, NoBreakSpace);
+    return digits;
+}
+
+QString tsGetFileName(const QString& pathOrUrl) {
+    if (looksLikeUrl(pathOrUrl))
+        return toValidFileName(lastUrlPathPart(pathOrUrl));
+    return QFileInfo(pathOrUrl).fileName();
+}
+
+QString tsGetFilePath(const QString& fullPath) {
+    if (fullPath.isEmpty())
+        fail("tsGetFilePath", QStringLiteral("empty path"));
+    return QFileInfo(fullPath).path();
+}
+
+QString tsBuildFileName(const QString& folder, const QString& fileName) {
+    QString joined = folder;
+    while (joined.size() > 1 && joined.endsWith(u'/'))
+        joined.chop(1);
+    if (joined.isEmpty())
+        return fileName;
+    if (!joined.endsWith(u'/'))
+        joined += u'/';
+    return joined + fileName;
+}
+
+void tsHighlightText(QLineEdit* edit) {
+    if (!edit)
+        fail("tsHighlightText", QStringLiteral("no edit box"));
+    edit->selectAll();
+}
+
+void tsCenterFormEx(QWidget* window) {
+    if (!window)
+        fail("tsCenterFormEx", QStringLiteral("no window"));
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        fail("tsCenterFormEx", QStringLiteral("no screen"));
+    // The window's own area is centred: its frame is not known before the window manager has
+    // framed it.
+    QRect area(QPoint(), window->size());
+    area.moveCenter(screen->availableGeometry().center());
+    window->setGeometry(area);
+}
+
+bool tsIsInIDE() {
+    return qEnvironmentVariable("VEXMOR_DEVELOPMENT_RUN") == QStringLiteral("1");
+}
+
+QObject* tsGetThunderMainHandle() {
+    if (!qApp)
+        fail("tsGetThunderMainHandle", QStringLiteral("no application"));
+    return qApp;
+}
+
+void tsSetWindowResIconAll(QObject* window, const QString& resourceName) {
+    if (!window)
+        fail("tsSetWindowResIconAll", QStringLiteral("no window"));
+    QIcon icon;
+    QDirIterator images(QStringLiteral(":/icons/") + resourceName, QDir::Files);
+    while (images.hasNext())
+        icon.addFile(images.next());
+    if (icon.isNull())
+        throw LibraryError(LibraryError::NotFound, QStringLiteral("tsSetWindowResIconAll"),
+                           QStringLiteral("no icon resource ") + resourceName);
+    if (window == qApp)
+        QApplication::setWindowIcon(icon);
+    else if (auto* widget = qobject_cast<QWidget*>(window))
+        widget->setWindowIcon(icon);
+    else
+        fail("tsSetWindowResIconAll", QStringLiteral("not a window"));
+}
+
+void tsRegisterAppPath() {
+    QGuiApplication::setDesktopFileName(QStringLiteral(VEXMOR_APP_ID));
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Small window, file-name and string functions. Every operation throws LibraryError where it
+// cannot do what it promises.
+
+#include <QString>
+#include <QtGlobal>
+
+class QLineEdit;
+class QObject;
+class QWidget;
+
+// The text without white space at either end: spaces, tabs, line breaks, no-break spaces and
+// every other character that Unicode counts as white space.
+QString tsTrimEx(const QString& text);
+
+// A byte count for display: decimal digits in groups of three, the groups separated by a
+// no-break space ("12 345 678"), a minus sign in front of a negative count.
+QString tsFormatLong(qint64 number);
+
+// For a path, the file's name without its folder. For a URL (scheme "://"), the last part of its
+// path, without query or fragment, percent-decoded, with every character that a file name cannot
+// hold replaced by "_". The result is either empty (nothing to propose) or a valid file name.
+QString tsGetFileName(const QString& pathOrUrl);
+
+// The folder of a full file path, in a form that tsBuildFileName accepts.
+QString tsGetFilePath(const QString& fullPath);
+
+// The folder and the name joined by one "/", whether or not the folder ends in one.
+QString tsBuildFileName(const QString& folder, const QString& fileName);
+
+// Selects the box's whole text.
+void tsHighlightText(QLineEdit* edit);
+
+// Centres the window on the available area of the screen it opens on.
+void tsCenterFormEx(QWidget* window);
+
+// True when the program runs from its development tools: they set VEXMOR_DEVELOPMENT_RUN=1 in
+// the environment, which an installed or normally started program never has.
+bool tsIsInIDE();
+
+// What stands for the program's own windows as a whole; given to tsSetWindowResIconAll, it gives
+// every window of the program the icon.
+QObject* tsGetThunderMainHandle();
+
+// Gives the window (or, for tsGetThunderMainHandle, every window) the icon resource of that name
+// in every size it is stored in.
+void tsSetWindowResIconAll(QObject* window, const QString& resourceName);
+
+// Associates the running program with its installed desktop entry.
+void tsRegisterAppPath();

@@ -1,0 +1,24 @@
+#pragma once
+// Start-up and the conversion of newsletter links into direct picture links.
+
+#include <QString>
+
+namespace modMain {
+
+// What every newsletter link begins with: "http://" + PageHost + "/download.php?".
+QString PageURLPrefix();
+// What every direct link begins with: "http://" + PictureHost + "/".
+QString PictureURLPrefix();
+
+// Registers the program with the desktop, gives its windows the icon and shows the main window.
+void Main();
+
+// The direct picture link for a newsletter link: PageURLPrefix followed by exactly the two
+// parameters "path=" and "img=", in either order. Anything else is reported in a message box
+// and gives the empty string.
+QString GetDirectURL(const QString& link);
+
+// The text after the last "/"; the whole text when it has none.
+QString GetLastPathPart(const QString& text);
+
+} // namespace modMain

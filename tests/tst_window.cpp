@@ -1,0 +1,199 @@
+#include "frmMain.h"
+#include "modMain.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+class tst_window : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startState();
+    void controlGeometry_data();
+    void controlGeometry();
+    void tabOrderSelectsWholeText();
+    void enterConverts();
+    void onlyPlainEnterInTheSourceBoxConverts_data();
+    void onlyPlainEnterInTheSourceBoxConverts();
+    void failedConversionEmptiesTheDirectLink();
+    void developmentRunStartsWithTheSampleAndNoIcon();
+    void mainGivesEveryWindowTheIcon();
+
+private:
+    std::unique_ptr<frmMain> showWindow();
+};
+
+void tst_window::init() {
+    qunsetenv("VEXMOR_DEVELOPMENT_RUN");
+}
+
+void tst_window::cleanup() {
+    qunsetenv("VEXMOR_DEVELOPMENT_RUN");
+}
+
+std::unique_ptr<frmMain> tst_window::showWindow() {
+    auto window = std::make_unique<frmMain>();
+    window->show();
+    if (!QTest::qWaitForWindowActive(window.get()))
+        qWarning("window did not become active");
+    return window;
+}
+
+void tst_window::startState() {
+    auto w = showWindow();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Vexmor link parser"));
+    QCOMPARE(w->size(), QSize(457, 77));
+    QCOMPARE(w->minimumSize(), w->maximumSize());
+    QVERIFY(w->txtSourceURL->text().isEmpty());
+    QVERIFY(w->txtDirectURL->text().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), w->txtSourceURL);
+    QVERIFY(w->testAttribute(Qt::WA_SetWindowIcon));
+    QCOMPARE(w->font().family(), QStringLiteral("Tahoma"));
+    QCOMPARE(w->font().pointSize(), 9);
+
+    const QPoint screenCentre = w->screen()->availableGeometry().center();
+    const QPoint windowCentre = w->geometry().center();
+    QVERIFY2((screenCentre - windowCentre).manhattanLength() <= 1,
+             qPrintable(QStringLiteral("window centre %1,%2 screen centre %3,%4")
+                            .arg(windowCentre.x())
+                            .arg(windowCentre.y())
+                            .arg(screenCentre.x())
+                            .arg(screenCentre.y())));
+}
+
+void tst_window::controlGeometry_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("txtSourceURL") << "txtSourceURL" << QRect(120, 12, 297, 21) << "";
+    QTest::newRow("cmdDownloadSource") << "cmdDownloadSource" << QRect(420, 12, 25, 21) << "...";
+    QTest::newRow("txtDirectURL") << "txtDirectURL" << QRect(120, 40, 297, 21) << "";
+    QTest::newRow("cmdDownloadDirect") << "cmdDownloadDirect" << QRect(420, 40, 25, 21) << "...";
+    QTest::newRow("lblTag 0") << "lblTag0" << QRect(12, 16, 98, 14) << "URL из рассылки:";
+    QTest::newRow("lblTag 1") << "lblTag1" << QRect(12, 44, 73, 14) << "Прямой URL:";
+}
+
+void tst_window::controlGeometry() {
+    QFETCH(QString, control);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    frmMain w;
+    const std::map<QString, QWidget*> controls{
+        {"txtSourceURL", w.txtSourceURL}, {"cmdDownloadSource", w.cmdDownloadSource},
+        {"txtDirectURL", w.txtDirectURL}, {"cmdDownloadDirect", w.cmdDownloadDirect},
+        {"lblTag0", w.lblTag[0]},         {"lblTag1", w.lblTag[1]}};
+    QWidget* widget = controls.at(control);
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        // A caption may grow for a wider font, but never past the panel's edge at x = 137.
+        QCOMPARE(label->pos(), geometry.topLeft());
+        QCOMPARE(label->height(), geometry.height());
+        QVERIFY(label->width() >= geometry.width());
+        QVERIFY(label->geometry().right() < 137);
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    } else {
+        QCOMPARE(widget->geometry(), geometry);
+        QCOMPARE(widget->property("text").toString(), text);
+    }
+    QVERIFY(widget->toolTip().isEmpty());
+}
+
+void tst_window::tabOrderSelectsWholeText() {
+    auto w = showWindow();
+    w->txtSourceURL->setText(QStringLiteral("source"));
+    w->txtDirectURL->setText(QStringLiteral("direct"));
+    const QList<QWidget*> expected{w->cmdDownloadSource, w->txtDirectURL, w->cmdDownloadDirect,
+                                   w->txtSourceURL};
+    for (QWidget* next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), next);
+        if (auto* box = qobject_cast<QLineEdit*>(next))
+            QCOMPARE(box->selectedText(), box->text());
+    }
+}
+
+void tst_window::enterConverts() {
+    ScriptedDialogs dialogs;
+    auto w = showWindow();
+    const QString link = modMain::PageURLPrefix() + QStringLiteral("path=nature/sea&img=5.jpg");
+    QTest::keyClicks(w->txtSourceURL, link);
+    QTest::keyClick(w->txtSourceURL, Qt::Key_Return);
+    QCOMPARE(w->txtDirectURL->text(), modMain::PictureURLPrefix() + "nature/sea/img/sea_5.jpg");
+    QCOMPARE(w->txtSourceURL->text(), link);
+    QVERIFY(dialogs.messages.isEmpty());
+}
+
+void tst_window::onlyPlainEnterInTheSourceBoxConverts_data() {
+    QTest::addColumn<bool>("inDirectBox");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Shift+Enter") << false << Qt::KeyboardModifiers(Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Enter") << false << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("Alt+Enter") << false << Qt::KeyboardModifiers(Qt::AltModifier);
+    QTest::newRow("Enter in the direct box") << true << Qt::KeyboardModifiers();
+}
+
+void tst_window::onlyPlainEnterInTheSourceBoxConverts() {
+    QFETCH(bool, inDirectBox);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    ScriptedDialogs dialogs;
+    auto w = showWindow();
+    w->txtSourceURL->setText(modMain::PageURLPrefix() + QStringLiteral("path=anime&img=321.jpg"));
+    QLineEdit* box = inDirectBox ? w->txtDirectURL : w->txtSourceURL;
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return, modifiers);
+    QVERIFY(w->txtDirectURL->text().isEmpty());
+    QVERIFY(dialogs.messages.isEmpty());
+}
+
+void tst_window::failedConversionEmptiesTheDirectLink() {
+    ScriptedDialogs dialogs;
+    auto w = showWindow();
+    w->txtSourceURL->setText(modMain::PageURLPrefix() + QStringLiteral("path=anime&img=321.jpg"));
+    QTest::keyClick(w->txtSourceURL, Qt::Key_Return);
+    QVERIFY(!w->txtDirectURL->text().isEmpty());
+
+    w->txtSourceURL->setText(QStringLiteral("not a link"));
+    QTest::keyClick(w->txtSourceURL, Qt::Key_Return);
+    QVERIFY(w->txtDirectURL->text().isEmpty());
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages[0].text, QStringLiteral("Неверно указан URL!"));
+
+    // Enter in the empty box is a refused link too.
+    w->txtSourceURL->clear();
+    QTest::keyClick(w->txtSourceURL, Qt::Key_Return);
+    QCOMPARE(dialogs.messages.size(), 2);
+}
+
+void tst_window::developmentRunStartsWithTheSampleAndNoIcon() {
+    qputenv("VEXMOR_DEVELOPMENT_RUN", "1");
+    ScriptedDialogs dialogs;
+    auto w = showWindow();
+    QCOMPARE(w->txtSourceURL->text(), modMain::PageURLPrefix() + "path=anime&img=321.jpg");
+    QVERIFY(!w->testAttribute(Qt::WA_SetWindowIcon));
+    QTest::keyClick(w->txtSourceURL, Qt::Key_Return);
+    QCOMPARE(w->txtDirectURL->text(), modMain::PictureURLPrefix() + "anime/img/anime_321.jpg");
+}
+
+void tst_window::mainGivesEveryWindowTheIcon() {
+    QApplication::setWindowIcon(QIcon());
+    modMain::Main();
+    QVERIFY(!QApplication::windowIcon().isNull());
+    for (int size : {16, 32, 48})
+        QCOMPARE(QApplication::windowIcon().pixmap(size).size(), QSize(size, size));
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    auto found = std::find_if(windows.begin(), windows.end(),
+                              [](QWidget* w) { return qobject_cast<frmMain*>(w); });
+    QVERIFY(found != windows.end());
+    QVERIFY((*found)->isVisible());
+    QVERIFY((*found)->testAttribute(Qt::WA_DeleteOnClose));
+    (*found)->close();
+}
+
+QTEST_MAIN(tst_window)
+#include "tst_window.moc"
