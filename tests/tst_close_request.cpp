@@ -29,7 +29,8 @@ void sendDeleteWindow(WId window) {
     message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
+    // A round trip, so the server has handled the message before the connection closes.
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     xcb_disconnect(connection);
 }
 
@@ -58,13 +59,9 @@ void tst_close_request::refusedWhileBusyObeyedWhenIdle() {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
 
-    // A request sent right after the window is mapped may be lost; ask until one arrives.
     frmMainTestAccess::setBusy(w, true);
-    for (int attempt = 0; attempt < 20 && counter.closes == 0; ++attempt) {
-        sendDeleteWindow(w.winId());
-        QTest::qWaitFor([&] { return counter.closes > 0; }, 500);
-    }
-    QVERIFY(counter.closes > 0);
+    sendDeleteWindow(w.winId());
+    QTRY_COMPARE_WITH_TIMEOUT(counter.closes, 1, 10000);
     QVERIFY(w.isVisible());
 
     frmMainTestAccess::setBusy(w, false);
