@@ -1,9 +1,12 @@
 #include "frmMain.h"
 
+#include "gui/DesktopBackdrop.h"
 #include "gui/KeyCodes.h"
+#include "gui/WindowFont.h"
 #include "libraries/TovrelSupport/TovrelSupport.h"
 #include "modMain.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,14 +23,6 @@ const QString RestingCaption = QStringLiteral("Vexmor link parser");
 // its outline only the right edge, at x = 137, shows.
 constexpr QRect PanelRect(-4, -4, 141, 85);
 constexpr int PanelRightEdge = PanelRect.x() + PanelRect.width();
-
-QFont windowFont() {
-    QFont font(QStringLiteral("Tahoma"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSize(9);
-    font.setWeight(QFont::Normal);
-    return font;
-}
 
 QLabel* createLabel(QWidget* parent, const QString& text, const QRect& geometry) {
     auto* label = new QLabel(text, parent);
@@ -64,7 +59,10 @@ frmMain::frmMain()
     setFixedSize(457, 77);
     // Every repaint paints the background anew; nothing is kept of it between paints.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    desktopBackdrop = new DesktopBackdrop(this);
     createControls();
+    setUpDragAndDrop();
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &frmMain::SessionEnding);
     Form_Load();
 }
 
@@ -82,6 +80,9 @@ void frmMain::createControls() {
     outputPalette.setColor(QPalette::Base, outputPalette.color(QPalette::Button));
     txtDirectURL->setPalette(outputPalette);
 
+    connect(cmdDownloadSource, &QPushButton::clicked, this, &frmMain::cmdDownloadSource_Click);
+    connect(cmdDownloadDirect, &QPushButton::clicked, this, &frmMain::cmdDownloadDirect_Click);
+
     setTabOrder(txtSourceURL, cmdDownloadSource);
     setTabOrder(cmdDownloadSource, txtDirectURL);
     setTabOrder(txtDirectURL, cmdDownloadDirect);
@@ -98,6 +99,7 @@ void frmMain::Form_Load() {
         tsSetWindowResIconAll(this, QStringLiteral("A_MAIN"));
     if (tsIsInIDE())
         txtSourceURL->setText(modMain::PageURLPrefix() + QStringLiteral("path=anime&img=321.jpg"));
+    setDragEnabled(true);
 }
 
 void frmMain::paintEvent(QPaintEvent* event) {
@@ -106,7 +108,7 @@ void frmMain::paintEvent(QPaintEvent* event) {
 
 void frmMain::Form_Paint(const QRect& area) {
     QPainter painter(this);
-    painter.fillRect(area, palette().window());
+    desktopBackdrop->paint(painter, area);
     painter.setPen(palette().color(QPalette::ButtonText));
     painter.setBrush(palette().button());
     painter.drawRect(PanelRect);

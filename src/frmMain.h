@@ -1,18 +1,28 @@
 #pragma once
 
+#include "libraries/Quillet/IHTTPRequestCallback.h"
+
 #include <array>
 #include <QWidget>
 
+class DesktopBackdrop;
 class QLabel;
 class QLineEdit;
+class QMimeData;
 class QPushButton;
+class QSaveFile;
 
 // The program's one window: the newsletter link above, its direct link below, a "..." button
 // beside each to download it.
-class frmMain : public QWidget {
+class frmMain : public QWidget, private IHTTPRequestCallback {
     Q_OBJECT
+    // Whether the window, both labels and txtSourceURL take drops.
+    Q_PROPERTY(bool DragEnabled READ DragEnabled WRITE setDragEnabled)
 public:
     frmMain();
+
+    bool DragEnabled() const;
+    void setDragEnabled(bool vData);
 
     // The controls, in tab order (the labels take no focus).
     std::array<QLabel*, 2> lblTag{};
@@ -26,6 +36,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     friend struct frmMainTestAccess;
@@ -39,8 +53,35 @@ private:
     void txtDirectURL_GotFocus();
     void txtSourceURL_KeyDown(qint16 KeyCode, qint16 Shift);
 
+    // Drag and drop; ControlDragDrop hands the labels' and txtSourceURL's events to the window.
+    class ControlDragDrop;
+    void setUpDragAndDrop();
+    bool isBackground(const QPointF& position) const;
+    void HandleURLDrop(const QMimeData& Data, Qt::DropAction& Effect);
+    void StartURLDrag();
+    void Form_OLEStartDrag(QMimeData& Data, Qt::DropActions& AllowedEffects);
+    void Form_OLEDragDrop(const QMimeData& Data, Qt::DropAction& Effect);
+    void lblTag_OLEDragDrop(qint16 Index, const QMimeData& Data, Qt::DropAction& Effect);
+    void txtSourceURL_OLEDragDrop(const QMimeData& Data, Qt::DropAction& Effect);
+    void Form_MouseDown();
+    void lblTag_MouseDown(qint16 Index);
+
     bool IsBusy() const;
     void SetBusy(bool busy);
+    void SessionEnding();
+
+    // The download of either row's link into a file that the user picks, and its saving step.
+    void cmdDownloadSource_Click();
+    void cmdDownloadDirect_Click();
+    void DownloadFile(QString URL);
+    void SaveDownloadedFile(QSaveFile& file, const QString& URL);
+    void BlockReceived(QByteArrayView Block, qint64 ReceivedBytes, qint64 TotalBytes,
+                       bool& Cancel) override;
+    void BlockSent(QByteArrayView Block, qint64 SentBytes, qint64 TotalBytes,
+                   bool& Cancel) override;
+
+    // The desktop's wallpaper, which shows through the window.
+    DesktopBackdrop* desktopBackdrop = nullptr;
 
     // A download is in progress.
     bool Busy = false;

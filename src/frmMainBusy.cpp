@@ -38,6 +38,13 @@ void frmMain::SetBusy(bool busy) {
     }
 }
 
+// Closing is refused while busy, but the end of the desktop session is not held up by a download:
+// it is abandoned at its next block, and the partly received file is discarded.
+void frmMain::SessionEnding() {
+    if (IsBusy())
+        CancelRequested = true;
+}
+
 void frmMain::closeEvent(QCloseEvent* event) {
     bool cancel = false;
     Form_QueryUnload(cancel, 0);

@@ -21,6 +21,7 @@ private slots:
     void escWhileBusyRequestsOneCancellation();
     void closingIsRefusedWhileBusy();
     void enteringBusyClearsALeftoverCancellation();
+    void endingTheSessionAbandonsARunningDownload();
     void idleKeys_data();
     void idleKeys();
     void escWhenIdleClosesTheWindow();
@@ -120,6 +121,15 @@ void tst_busy::enteringBusyClearsALeftoverCancellation() {
     QVERIFY(Access::cancelRequested(*w)); // stays set while idle ...
     Access::setBusy(*w, true);
     QVERIFY(!Access::cancelRequested(*w)); // ... and never reaches the next download
+    Access::setBusy(*w, false);
+}
+
+void tst_busy::endingTheSessionAbandonsARunningDownload() {
+    Access::endSession(*w);
+    QVERIFY(!Access::cancelRequested(*w));
+    Access::setBusy(*w, true);
+    Access::endSession(*w);
+    QVERIFY(Access::cancelRequested(*w));
     Access::setBusy(*w, false);
 }
 

@@ -2,6 +2,8 @@
 // Services that the desktop gives the program. One implementation for each platform; callers
 // use only this interface.
 
+#include "platform/DesktopBackground.h"
+
 #include <memory>
 #include <QString>
 
@@ -12,6 +14,19 @@ public:
     // Opens the file with the desktop's program for its type and returns at once; false when
     // the file is missing or the desktop has nothing to open it with.
     virtual bool openDocument(const QString& path) = 0;
+
+    // The desktop's background as the desktop shows it on `screens` (in screen pixels), read
+    // anew. Slow (files, other programs): call it away from the user-interface thread.
+    virtual DesktopBackground desktopBackground(const QList<QRect>& screens) = 0;
+
+    // Records on the file the URL that it was downloaded from, where the desktop's download
+    // tools and file managers look for it; skipped where the file system cannot hold it.
+    virtual void markDownloadOrigin(const QString& path, const QString& url) = 0;
+
+    // Makes the file "hidden and nothing else": a read-only file becomes writable for its owner
+    // again, and a system that has a hidden attribute sets it. Folders and missing files are
+    // left alone.
+    virtual void setFileHidden(const QString& path) = 0;
 
     // The services in use: this platform's unless a test has installed others.
     static Platform& instance();

@@ -19,6 +19,16 @@ public:
         return openAnswer;
     }
 
+    // The machine's own desktop stays out of the tests.
+    DesktopBackground desktopBackground(const QList<QRect>&) override { return {}; }
+
+    // The file services are the machine's own: tests look at their results on disk.
+    void markDownloadOrigin(const QString& path, const QString& url) override {
+        m_native->markDownloadOrigin(path, url);
+    }
+    void setFileHidden(const QString& path) override { m_native->setFileHidden(path); }
+
 private:
     Platform* m_previous;
+    const std::unique_ptr<Platform> m_native = createPlatform();
 };

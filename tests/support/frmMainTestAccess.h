@@ -7,5 +7,6 @@ struct frmMainTestAccess {
     static bool busy(const frmMain& w) { return w.Busy; }
     static bool cancelRequested(const frmMain& w) { return w.CancelRequested; }
     static void setBusy(frmMain& w, bool busy) { w.SetBusy(busy); }
+    static void endSession(frmMain& w) { w.SessionEnding(); }
     static void setCancelRequested(frmMain& w, bool value) { w.CancelRequested = value; }
 };

@@ -2,8 +2,10 @@
 
 #include "libraries/LibraryError.h"
 
+#include <algorithm>
+
 #include <QApplication>
-#include <QDirIterator>
+#include <QDir>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLineEdit>
@@ -126,10 +128,15 @@ QObject* tsGetThunderMainHandle() {
 void tsSetWindowResIconAll(QObject* window, const QString& resourceName) {
     if (!window)
         fail("tsSetWindowResIconAll", QStringLiteral("no window"));
+    // The drawings made for a size come first: an icon whose first file is scalable keeps only
+    // one of them and draws every other size from the scalable one.
+    QStringList images = QDir(QStringLiteral(":/icons/") + resourceName).entryList(QDir::Files);
+    std::stable_partition(images.begin(), images.end(), [](const QString& image) {
+        return !image.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
+    });
     QIcon icon;
-    QDirIterator images(QStringLiteral(":/icons/") + resourceName, QDir::Files);
-    while (images.hasNext())
-        icon.addFile(images.next());
+    for (const QString& image : images)
+        icon.addFile(QStringLiteral(":/icons/") + resourceName + u'/' + image);
     if (icon.isNull())
         throw LibraryError(LibraryError::NotFound, QStringLiteral("tsSetWindowResIconAll"),
                            QStringLiteral("no icon resource ") + resourceName);

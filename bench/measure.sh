@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The measurements of bench/run, on the X display it has started; prints the Markdown tables.
+set -euo pipefail
+build=$BENCH_BUILD
+runs=$BENCH_RUNS
+
+# "median min max" of the numbers on standard input, one a line.
+statistics() {
+    sort -g | awk '{ v[NR] = $1 }
+        END { printf "%.6g %.6g %.6g\n", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, v[1], v[NR] }'
+}
+
+# A table row from lines "ANCHOR PROGRAM" (one run each): the figures scaled by $scale into
+# $unit, and the ratio per run against the target.
+row() {
+    local name=$1 unit=$2 scale=$3 target=$4 pairs=$5
+    read -r a_med a_min a_max < <(cut -d' ' -f1 <<<"$pairs" | statistics)
+    read -r p_med p_min p_max < <(cut -d' ' -f2 <<<"$pairs" | statistics)
+    read -r r_med r_min r_max < <(awk '{ print $2 / $1 }' <<<"$pairs" | statistics)
+    local met=no
+    awk -v r="$r_med" -v t="$target" 'BEGIN { exit !(r <= t) }' && met=yes
+    awk -v n="$name" -v u="$unit" -v s="$scale" -v t="$target" -v m="$met" \
+        -v am="$a_med" -v an="$a_min" -v ax="$a_max" -v pm="$p_med" -v pn="$p_min" -v px="$p_max" \
+        -v rm="$r_med" -v rn="$r_min" -v rx="$r_max" 'BEGIN {
+        printf "| %s | %.1f (%.1f–%.1f) %s | %.1f (%.1f–%.1f) %s | %.2f (%.2f–%.2f) | ≤ %.2f | %s |\n",
+            n, am * s, an * s, ax * s, u, pm * s, pn * s, px * s, u, rm, rn, rx, t, m }'
+}
+
+# A table row of absolute figures, one a line on standard input, against an upper bound.
+absolute_row() {
+    local name=$1 unit=$2 scale=$3 target=$4
+    read -r med min max < <(statistics)
+    awk -v n="$name" -v u="$unit" -v s="$scale" -v t="$target" -v m="$med" -v lo="$min" -v hi="$max" 'BEGIN {
+        printf "| %s | %.1f (%.1f–%.1f) %s | ≤ %g %s | %s |\n", n, m * s, lo * s, hi * s, u, t, u, (m * s <= t) ? "yes" : "no" }'
+}
+
+echo "## Start-up"
+echo
+echo "From launch to the window mapped (MapNotify on the root window), no window manager."
+echo
+echo "| figure | anchor | program | ratio | target | met |"
+echo "|---|---|---|---|---|---|"
+probe=$build/bench/map_probe
+# One launch of each first, so that all start from warm caches.
+for program in minimal_window minimal_text_window; do
+    "$probe" "$build/bench/$program" >/dev/null
+done
+"$probe" "$build/vexmor-link-parser" >/dev/null
+empty= text=
+for _ in $(seq "$runs"); do
+    program=$("$probe" "$build/vexmor-link-parser")
+    empty+="$("$probe" "$build/bench/minimal_window") $program"$'\n'
+    text+="$("$probe" "$build/bench/minimal_text_window") $program"$'\n'
+done
+row "launch to window mapped, against an empty Qt window" ms 1000 1.2 "${empty%$'\n'}"
+row "for comparison: against a Qt window with a label, a line edit and a button" ms 1000 1.2 "${text%$'\n'}"
+
+# The download: a loopback nginx serves the bodies; curl and the program fetch them in turn
+# into fresh files on the same disk.
+data=$build/bench-data
+mkdir -p "$data/www" "$data/tmp" "$data/out"
+chmod 755 "$data" "$data/www"
+for size in 8 512; do
+    [ -s "$data/www/body-$size" ] || head -c "${size}M" /dev/urandom >"$data/www/body-$size"
+    chmod 644 "$data/www/body-$size"
+done
+for _ in $(seq 20); do
+    port=$((20000 + RANDOM % 40000))
+    sed -e "s|@DIR@|$data|g" -e "s|@PORT@|$port|g" "$(dirname "$0")/nginx.conf.in" >"$data/nginx.conf"
+    nginx -q -p "$data" -c "$data/nginx.conf" -e "$data/error.log" 2>/dev/null && break
+    port=
+done
+[ -n "$port" ] || { echo "bench: nginx did not start" >&2; exit 1; }
+trap 'kill "$(cat "$data/nginx.pid")" 2>/dev/null || true' EXIT
+
+download_pairs=()
+for size in 8 512; do
+    url="http://127.0.0.1:$port/body-$size"
+    curl -s -o /dev/null "$url" # the body in the server's page cache for both
+    times= memory= gaps=
+    for run in $(seq "$runs"); do
+        rm -f "$data/out"/*
+        start=$EPOCHREALTIME
+        curl -s -o "$data/out/curl.bin" "$url" && sync "$data/out/curl.bin"
+        curl_seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }')
+        rm -f "$data/out"/*
+        read -r seconds rss gap < <("$build/bench/download_driver" "$url" "$data/out/program.bin")
+        if [ "$run" = 1 ] && ! cmp -s "$data/www/body-$size" "$data/out/program.bin"; then
+            echo "bench: the program saved other bytes than the server sent" >&2
+            exit 1
+        fi
+        times+="$curl_seconds $seconds"$'\n'
+        memory+="$rss"$'\n'
+        gaps+="$gap"$'\n'
+    done
+    download_pairs+=("$size" "${times%$'\n'}" "${memory%$'\n'}" "${gaps%$'\n'}")
+done
+
+echo
+echo "## Download"
+echo
+echo "From the \"...\" click to the committed file (Save As and the question answered through the"
+echo "dialog seam, window on Xvfb), against \`curl -s -o FILE URL && sync FILE\`, from nginx on"
+echo "127.0.0.1 into a fresh file on the same disk."
+echo
+echo "| figure | anchor: curl | program | ratio | target | met |"
+echo "|---|---|---|---|---|---|"
+for ((i = 0; i < ${#download_pairs[@]}; i += 4)); do
+    row "${download_pairs[i]} MiB" ms 1000 1.10 "${download_pairs[i + 1]}"
+done
+echo
+echo "| figure | program | target | met |"
+echo "|---|---|---|---|"
+for ((i = 0; i < ${#download_pairs[@]}; i += 4)); do
+    absolute_row "peak resident memory during the download minus idle, ${download_pairs[i]} MiB" \
+        MiB "$(awk 'BEGIN { print 1 / 1048576 }')" 16 <<<"${download_pairs[i + 2]}"
+done
+for ((i = 0; i < ${#download_pairs[@]}; i += 4)); do
+    absolute_row "longest gap between event dispatches while the transfer runs, ${download_pairs[i]} MiB" \
+        ms 1 20 <<<"${download_pairs[i + 3]}"
+done

@@ -1,0 +1,23 @@
+#pragma once
+// The folder's description list "Descript.ion": one line for each file, its quoted name, two
+// blanks and the file's description, here the URL it was downloaded from.
+
+#include <QByteArray>
+#include <QString>
+
+namespace DescriptionList {
+
+// The list of the folder: an existing list of any letter case ("Descript.ion" itself first),
+// otherwise "Descript.ion". May be a folder of that name, which then takes no line.
+QString path(const QString& folder);
+
+// The line for the file, in the locale's encoding, ended by CR LF; empty when the name or the
+// URL holds a line break or NUL, which would break the one line per file.
+QByteArray line(const QString& fileName, const QString& url);
+
+// Appends the saved file's line to the list of its folder, as the desktop keeps such lists:
+// the list is left hidden and writable. Earlier lines are never touched. Silent: a list that
+// cannot be written stays as it was.
+void add(const QString& savedPath, const QString& url);
+
+} // namespace DescriptionList

@@ -1,0 +1,203 @@
+// Drag and drop: text dropped on the window becomes the newsletter link and is converted at once;
+// a press on the window drags the direct link out.
+#include "frmMain.h"
+
+#include "gui/DropText.h"
+#include "gui/KeyCodes.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+
+namespace {
+
+// Runs one step of a procedure that goes on after a failed step; false when the step failed.
+template <typename Step> bool attempt(Step&& step) noexcept {
+    try {
+        step();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Drops are only ever answered with copy. Qt turns an answer that the source does not allow
+// into the source's own choice, and a move would have the source delete what was dragged, so a
+// drag that does not allow copy is refused.
+bool allowsCopy(const QDropEvent& event) {
+    return event.possibleActions().testFlag(Qt::CopyAction);
+}
+
+// The feedback while a drag passes: copy over a target that takes drops, the platform's no-drop
+// elsewhere.
+void answerDragOver(QDragMoveEvent& event, bool accepting) {
+    accepting = accepting && allowsCopy(event);
+    event.setDropAction(accepting ? Qt::CopyAction : Qt::IgnoreAction);
+    event.setAccepted(accepting);
+}
+
+void answerDrop(QDropEvent& event, Qt::DropAction effect) {
+    event.setDropAction(effect);
+    event.setAccepted(effect != Qt::IgnoreAction);
+}
+
+} // namespace
+
+// The labels and txtSourceURL have no drag and drop of their own that would serve: a label
+// passes presses and drops on to the window, and a line edit inserts a drop at the caret.
+class frmMain::ControlDragDrop : public QObject {
+public:
+    explicit ControlDragDrop(frmMain& window) : QObject(&window), window(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            answerDragOver(*static_cast<QDragMoveEvent*>(event), true);
+            return true;
+        case QEvent::DragLeave:
+            return true;
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            Qt::DropAction effect = Qt::IgnoreAction;
+            if (allowsCopy(*drop))
+                forwardDrop(watched, *drop->mimeData(), effect);
+            answerDrop(*drop, effect);
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (watched == window.txtSourceURL)
+                return false;
+            window.lblTag_MouseDown(labelIndex(watched));
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    qint16 labelIndex(QObject* label) const { return label == window.lblTag[0] ? 0 : 1; }
+
+    void forwardDrop(QObject* watched, const QMimeData& data, Qt::DropAction& effect) {
+        if (watched == window.txtSourceURL)
+            window.txtSourceURL_OLEDragDrop(data, effect);
+        else
+            window.lblTag_OLEDragDrop(labelIndex(watched), data, effect);
+    }
+
+    frmMain& window;
+};
+
+void frmMain::setUpDragAndDrop() {
+    // The output box takes no drops: Qt then hands them to the window, which refuses them there.
+    txtDirectURL->setAcceptDrops(false);
+    auto* controls = new ControlDragDrop(*this);
+    for (QWidget* control : std::initializer_list<QWidget*>{lblTag[0], lblTag[1], txtSourceURL})
+        control->installEventFilter(controls);
+}
+
+bool frmMain::DragEnabled() const {
+    return acceptDrops();
+}
+
+void frmMain::setDragEnabled(bool vData) {
+    for (QWidget* target :
+         std::initializer_list<QWidget*>{this, lblTag[0], lblTag[1], txtSourceURL})
+        target->setAcceptDrops(vData);
+}
+
+bool frmMain::isBackground(const QPointF& position) const {
+    // The window's own drops and presses are those on the background and shpBack, which is
+    // painted on it. Qt also hands the window what a child under the pointer did not take.
+    return !childAt(position.toPoint());
+}
+
+void frmMain::dragEnterEvent(QDragEnterEvent* event) {
+    answerDragOver(*event, isBackground(event->position()));
+}
+
+void frmMain::dragMoveEvent(QDragMoveEvent* event) {
+    answerDragOver(*event, isBackground(event->position()));
+}
+
+void frmMain::dropEvent(QDropEvent* event) {
+    Qt::DropAction effect = Qt::IgnoreAction;
+    if (isBackground(event->position()) && allowsCopy(*event))
+        Form_OLEDragDrop(*event->mimeData(), effect);
+    answerDrop(*event, effect);
+}
+
+void frmMain::mousePressEvent(QMouseEvent* event) {
+    if (isBackground(event->position()))
+        Form_MouseDown();
+    else
+        QWidget::mousePressEvent(event);
+}
+
+void frmMain::Form_OLEDragDrop(const QMimeData& Data, Qt::DropAction& Effect) {
+    HandleURLDrop(Data, Effect);
+}
+
+void frmMain::lblTag_OLEDragDrop(qint16 /*Index*/, const QMimeData& Data, Qt::DropAction& Effect) {
+    HandleURLDrop(Data, Effect);
+}
+
+void frmMain::txtSourceURL_OLEDragDrop(const QMimeData& Data, Qt::DropAction& Effect) {
+    HandleURLDrop(Data, Effect);
+}
+
+void frmMain::Form_MouseDown() {
+    StartURLDrag();
+}
+
+void frmMain::lblTag_MouseDown(qint16 /*Index*/) {
+    StartURLDrag();
+}
+
+void frmMain::HandleURLDrop(const QMimeData& Data, Qt::DropAction& Effect) {
+    // Every step goes on after a failed one, and nothing may reach the event loop from here.
+    std::optional<QString> text;
+    const bool read = attempt([&] { text = DropText::fromMimeData(Data); });
+    // Data that is offered as text but cannot be read still makes a text drop: the box then
+    // keeps what it held.
+    const bool isTextDrop = text || !read;
+    if (text)
+        attempt([&] { txtSourceURL->setText(*text); });
+    if (isTextDrop)
+        attempt([this] {
+            if (!txtSourceURL->text().isEmpty())
+                txtSourceURL_KeyDown(KeyCodes::Enter, 0);
+        });
+    Effect = isTextDrop ? Qt::CopyAction : Qt::IgnoreAction;
+}
+
+void frmMain::StartURLDrag() {
+    if (IsBusy())
+        return;
+    setDragEnabled(false);
+    // From here on a failure is only beeped, and drops are always taken again afterwards.
+    const bool dragged = attempt([this] {
+        // Qt's drag manager deletes the drag when it is over.
+        auto* drag = new QDrag(this);
+        auto* data = new QMimeData;
+        drag->setMimeData(data);
+        Qt::DropActions allowed;
+        Form_OLEStartDrag(*data, allowed);
+        // Blocks until the data is dropped or the drag cancelled; started on the press itself.
+        drag->exec(allowed, Qt::CopyAction);
+    });
+    if (!dragged)
+        attempt(QApplication::beep);
+    attempt([this] { setDragEnabled(true); });
+}
+
+void frmMain::Form_OLEStartDrag(QMimeData& Data, Qt::DropActions& AllowedEffects) {
+    AllowedEffects = Qt::CopyAction;
+    Data.setData(DropText::UnicodeFormat, DropText::encodeUnicodeForm(txtDirectURL->text()));
+    Data.setData(DropText::AnsiFormat, DropText::encodeAnsiForm(txtDirectURL->text()));
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Text in the two forms that drag and drop exchange: the Unicode form, preferred, and the 8-bit
+// form in the locale's encoding. Works on data only, without a display.
+
+#include <optional>
+#include <QByteArray>
+#include <QLatin1StringView>
+#include <QString>
+
+class QMimeData;
+
+namespace DropText {
+
+// The MIME types of the two forms, in the order of preference.
+inline constexpr QLatin1StringView UnicodeFormat{"text/plain;charset=utf-8"};
+inline constexpr QLatin1StringView AnsiFormat{"text/plain"};
+
+// The text of each form ends at its first NUL; invalid or cut-off sequences become U+FFFD.
+QString decodeUnicodeForm(const QByteArray& data);
+QString decodeAnsiForm(const QByteArray& data);
+
+// The text of the preferred form that the data offers; nothing when it offers neither.
+std::optional<QString> fromMimeData(const QMimeData& data);
+
+// The forms offered on a drag. MIME data carries its own length, so no NUL is appended: a
+// receiver would take it for part of the text.
+QByteArray encodeUnicodeForm(const QString& text);
+QByteArray encodeAnsiForm(const QString& text);
+
+} // namespace DropText

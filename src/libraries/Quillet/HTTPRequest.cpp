@@ -1,0 +1,358 @@
+#include "libraries/Quillet/HTTPRequest.h"
+
+#include "libraries/LibraryError.h"
+#include "libraries/Quillet/CurlUrl.h"
+#include "libraries/Quillet/IHTTPRequestCallback.h"
+#include "libraries/Quillet/UrlCheck.h"
+
+#include <curl/curl.h>
+#include <memory>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QIODevice>
+#include <QScopeGuard>
+
+namespace {
+
+// A received block is handed over once this much has come, or once this long has passed since
+// the last one: often enough for a live display, seldom enough that a fast transfer does not
+// spend its time redrawing.
+constexpr qsizetype BlockBytes = 256 * 1024;
+constexpr qint64 BlockIntervalMs = 16;
+// The longest wait for the network in one go, and the least time between two event pumps:
+// together they let window events through at least every 20 ms.
+constexpr int PollMs = 5;
+constexpr qint64 PumpIntervalMs = 10;
+constexpr long MaxRedirects = 10;
+constexpr char Protocols[] = "http,https";
+
+const QString CancelledText = QStringLiteral("The transfer was cancelled.");
+
+[[noreturn]] void refuse(const QString& reason) {
+    throw LibraryError(LibraryError::InvalidArgument, QStringLiteral("HTTPRequest::SendRequest"),
+                       reason);
+}
+
+long curlHttpVersion(const QString& version) {
+    if (version == QStringLiteral("HTTP/1.1"))
+        return CURL_HTTP_VERSION_1_1;
+    if (version == QStringLiteral("HTTP/1.0"))
+        return CURL_HTTP_VERSION_1_0;
+    refuse(QStringLiteral("unsupported HTTP version ") + version);
+}
+
+struct EasyDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct MultiDeleter {
+    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
+};
+
+} // namespace
+
+// One run of libcurl. Its callbacks only collect what arrives; the blocks are handed over, and
+// the body written, between libcurl's calls, so that a callback may pump events, show a modal
+// box or throw without libcurl's code on the stack.
+class HTTPRequest::Transfer {
+public:
+    Transfer(IHTTPRequestCallback* callback, QIODevice* body, int timeout)
+        : m_easy(curl_easy_init()), m_multi(curl_multi_init()), m_callback(callback), m_body(body),
+          m_timeout(timeout) {}
+    ~Transfer() {
+        if (m_added)
+            curl_multi_remove_handle(m_multi.get(), m_easy.get());
+    }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+
+    // Why the transfer cannot be set up, or an empty string.
+    QString setUp(const QString& url, long httpVersion, const QString& userAgent);
+    // Why the transfer failed, or an empty string.
+    QString run();
+
+private:
+    template <typename T> void setOption(CURLoption option, T value);
+    // Hands over the blocks that are due (at the end, all); false when the transfer must stop.
+    bool handOver(bool atEnd);
+    bool stop(const QString& reason);
+    QString statusFailure() const;
+
+    static size_t onBody(char* data, size_t size, size_t count, void* self);
+    static size_t onHeader(char* data, size_t size, size_t count, void* self);
+    static int onDebug(CURL* handle, curl_infotype type, char* data, size_t size, void* self);
+
+    std::unique_ptr<CURL, EasyDeleter> m_easy;
+    std::unique_ptr<CURLM, MultiDeleter> m_multi;
+    bool m_added = false;
+    char m_errorBuffer[CURL_ERROR_SIZE] = {};
+    QString m_setUpFailure;
+
+    IHTTPRequestCallback* m_callback;
+    QIODevice* m_body;
+    int m_timeout;
+
+    QByteArray m_sentBlock;
+    QByteArray m_receivedBlock;
+    qint64 m_sentBytes = 0;
+    qint64 m_receivedBytes = 0;
+    QElapsedTimer m_sinceHandOver;
+    // Something was received or sent since the last look; the request has gone out.
+    bool m_active = false;
+    bool m_requestSent = false;
+    bool m_statusChecked = false;
+    QByteArray m_statusLine;
+    // Why the transfer was stopped from this side.
+    QString m_stopReason;
+};
+
+template <typename T> void HTTPRequest::Transfer::setOption(CURLoption option, T value) {
+    if (!m_setUpFailure.isEmpty())
+        return;
+    // A refused option is never passed over: a refused protocol list, for one, leaves no limit.
+    const CURLcode code = curl_easy_setopt(m_easy.get(), option, value);
+    if (code != CURLE_OK) {
+        const curl_easyoption* known = curl_easy_option_by_id(option);
+        m_setUpFailure = QStringLiteral("libcurl refused the option %1: %2")
+                             .arg(QString::fromLatin1(known ? known->name : "?"),
+                                  QString::fromUtf8(curl_easy_strerror(code)));
+    }
+}
+
+QString HTTPRequest::Transfer::setUp(const QString& url, long httpVersion,
+                                     const QString& userAgent) {
+    if (!m_easy || !m_multi)
+        return QStringLiteral("libcurl could not start a transfer.");
+    setOption(CURLOPT_ERRORBUFFER, m_errorBuffer);
+    setOption(CURLOPT_URL, url.toUtf8().constData());
+    setOption(CURLOPT_PROTOCOLS_STR, Protocols);
+    setOption(CURLOPT_REDIR_PROTOCOLS_STR, Protocols);
+    setOption(CURLOPT_FOLLOWLOCATION, 1L);
+    setOption(CURLOPT_MAXREDIRS, MaxRedirects);
+    setOption(CURLOPT_SSL_VERIFYPEER, 1L);
+    setOption(CURLOPT_SSL_VERIFYHOST, 2L);
+    setOption(CURLOPT_HTTPGET, 1L);
+    setOption(CURLOPT_HTTP_VERSION, httpVersion);
+    setOption(CURLOPT_USERAGENT, userAgent.toUtf8().constData());
+    setOption(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_timeout));
+    setOption(CURLOPT_NOSIGNAL, 1L);
+    setOption(CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    setOption(CURLOPT_WRITEDATA, this);
+    setOption(CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    setOption(CURLOPT_HEADERDATA, this);
+    // The debug stream is the one place where libcurl shows the request it sends and every
+    // byte that moves, which the sent blocks and the timeout need.
+    setOption(CURLOPT_DEBUGFUNCTION, &Transfer::onDebug);
+    setOption(CURLOPT_DEBUGDATA, this);
+    setOption(CURLOPT_VERBOSE, 1L);
+    return m_setUpFailure;
+}
+
+QString HTTPRequest::Transfer::run() {
+    CURLMcode multiCode = curl_multi_add_handle(m_multi.get(), m_easy.get());
+    m_added = multiCode == CURLM_OK;
+    m_sinceHandOver.start();
+    QElapsedTimer sincePump;
+    sincePump.start();
+    // Only the time spent waiting on the network counts towards the timeout, not the time
+    // that the callbacks or the window's events take.
+    qint64 quietMs = 0;
+    int running = 1;
+    while (multiCode == CURLM_OK && running) {
+        QElapsedTimer network;
+        network.start();
+        multiCode = curl_multi_perform(m_multi.get(), &running);
+        if (multiCode == CURLM_OK && running)
+            multiCode = curl_multi_poll(m_multi.get(), nullptr, 0, PollMs, nullptr);
+        quietMs = m_active ? 0 : quietMs + network.elapsed();
+        m_active = false;
+        if (!handOver(false))
+            return m_stopReason;
+        if (m_requestSent && quietMs >= m_timeout)
+            return QStringLiteral("Nothing was received for %1 ms.").arg(m_timeout);
+        if (sincePump.elapsed() >= PumpIntervalMs) {
+            QCoreApplication::processEvents();
+            sincePump.restart();
+        }
+    }
+    if (multiCode != CURLM_OK)
+        return QString::fromUtf8(curl_multi_strerror(multiCode));
+
+    CURLcode result = CURLE_OK;
+    int left = 0;
+    while (const CURLMsg* message = curl_multi_info_read(m_multi.get(), &left)) {
+        if (message->msg == CURLMSG_DONE)
+            result = message->data.result;
+    }
+    if (!m_stopReason.isEmpty())
+        return m_stopReason;
+    if (result != CURLE_OK)
+        return QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(result));
+    if (!handOver(true))
+        return m_stopReason;
+    return statusFailure();
+}
+
+bool HTTPRequest::Transfer::handOver(bool atEnd) {
+    bool cancel = false;
+    if (!m_sentBlock.isEmpty()) {
+        m_sentBytes += m_sentBlock.size();
+        if (m_callback)
+            m_callback->BlockSent(m_sentBlock, m_sentBytes, -1, cancel);
+        m_sentBlock.resize(0);
+        if (cancel)
+            return stop(CancelledText);
+    }
+    if (m_receivedBlock.isEmpty())
+        return m_stopReason.isEmpty();
+    if (!atEnd && m_receivedBlock.size() < BlockBytes &&
+        m_sinceHandOver.elapsed() < BlockIntervalMs)
+        return true;
+    if (m_body->write(m_receivedBlock) != m_receivedBlock.size())
+        return stop(QStringLiteral("The body could not be written: ") + m_body->errorString());
+    m_receivedBytes += m_receivedBlock.size();
+    curl_off_t total = -1;
+    curl_easy_getinfo(m_easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+    if (m_callback)
+        m_callback->BlockReceived(m_receivedBlock, m_receivedBytes, total, cancel);
+    m_receivedBlock.resize(0);
+    m_sinceHandOver.restart();
+    if (cancel)
+        return stop(CancelledText);
+    return true;
+}
+
+bool HTTPRequest::Transfer::stop(const QString& reason) {
+    m_stopReason = reason;
+    return false;
+}
+
+QString HTTPRequest::Transfer::statusFailure() const {
+    long status = 0;
+    curl_easy_getinfo(m_easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (status >= 200 && status <= 299)
+        return {};
+    // An error page is not the file that was asked for.
+    return QStringLiteral("The server answered \"%1\".")
+        .arg(m_statusLine.isEmpty() ? QString::number(status) : QString::fromLatin1(m_statusLine));
+}
+
+size_t HTTPRequest::Transfer::onBody(char* data, size_t size, size_t count, void* self) {
+    auto* transfer = static_cast<Transfer*>(self);
+    if (!transfer->m_statusChecked) {
+        transfer->m_statusChecked = true;
+        // Only the final answer has its body delivered; one that is not 2xx stops here rather
+        // than after an error page of any length.
+        const QString failure = transfer->statusFailure();
+        if (!failure.isEmpty()) {
+            transfer->m_stopReason = failure;
+            return CURL_WRITEFUNC_ERROR;
+        }
+    }
+    try {
+        transfer->m_receivedBlock.append(data, static_cast<qsizetype>(size * count));
+    } catch (...) {
+        // Nothing may be thrown through libcurl's code.
+        transfer->m_stopReason = QStringLiteral("Out of memory.");
+        return CURL_WRITEFUNC_ERROR;
+    }
+    return size * count;
+}
+
+size_t HTTPRequest::Transfer::onHeader(char* data, size_t size, size_t count, void* self) {
+    auto* transfer = static_cast<Transfer*>(self);
+    const QByteArrayView line(data, static_cast<qsizetype>(size * count));
+    // Each answer of a redirect chain starts with its status line; the last one is the answer.
+    if (line.startsWith("HTTP/"))
+        transfer->m_statusLine = line.trimmed().toByteArray();
+    return size * count;
+}
+
+int HTTPRequest::Transfer::onDebug(CURL*, curl_infotype type, char* data, size_t size, void* self) {
+    auto* transfer = static_cast<Transfer*>(self);
+    switch (type) {
+    case CURLINFO_HEADER_OUT:
+        try {
+            transfer->m_sentBlock.append(data, static_cast<qsizetype>(size));
+        } catch (...) {
+            return 0; // the sent block is only shown, never needed
+        }
+        transfer->m_requestSent = true;
+        transfer->m_active = true;
+        break;
+    case CURLINFO_HEADER_IN:
+    case CURLINFO_DATA_IN:
+    case CURLINFO_DATA_OUT:
+    case CURLINFO_SSL_DATA_IN:
+    case CURLINFO_SSL_DATA_OUT:
+        transfer->m_active = true;
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+HTTPRequest::HTTPRequest() {
+    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+    Q_UNUSED(initialised); // a failure shows as the failure of the first transfer
+}
+
+bool HTTPRequest::SplitURL(const QString& URL, QString& Scheme, QString& ServerName, int& Port,
+                           QString& ObjectPath) {
+    CurlUrl::Parts parts;
+    m_splitRefusal = UrlCheck::refusal(URL);
+    if (m_splitRefusal.isEmpty())
+        CurlUrl::split(URL, parts);
+    m_scheme = parts.scheme;
+    Scheme = parts.scheme;
+    ServerName = parts.host;
+    Port = parts.port;
+    ObjectPath = parts.objectPath;
+    return m_splitRefusal.isEmpty();
+}
+
+QString HTTPRequest::BuildUserAgent(const QCoreApplication& application) {
+    return QStringLiteral("%1/%2 libcurl/%3")
+        .arg(application.applicationName(), application.applicationVersion(),
+             QString::fromLatin1(curl_version_info(CURLVERSION_NOW)->version));
+}
+
+void HTTPRequest::SendRequest(const QString& ServerName, int Port, const QString& Method,
+                              const QString& ObjectPath, const QString& Version, int Timeout,
+                              const QString& UserAgent, IHTTPRequestCallback* Callback,
+                              QIODevice* Body) {
+    if (m_sending)
+        throw LibraryError(LibraryError::Failed, QStringLiteral("HTTPRequest::SendRequest"),
+                           QStringLiteral("the request is already being sent"));
+    if (Method != QStringLiteral("GET"))
+        refuse(QStringLiteral("unsupported method ") + Method);
+    const long httpVersion = curlHttpVersion(Version);
+    if (Timeout <= 0)
+        refuse(QStringLiteral("the timeout must be positive"));
+    if (!Body)
+        refuse(QStringLiteral("no device for the body"));
+
+    m_sending = true;
+    const auto sent = qScopeGuard([this] { m_sending = false; });
+    // A callback that throws leaves the request failed.
+    m_failed = true;
+    m_failureText = CancelledText;
+
+    QString failure = m_splitRefusal;
+    QString url;
+    if (failure.isEmpty()) {
+        url = CurlUrl::join({m_scheme, ServerName, Port, ObjectPath}, failure);
+        if (!failure.isEmpty())
+            failure = QStringLiteral("libcurl cannot put the URL together: %1.").arg(failure);
+    }
+    if (failure.isEmpty())
+        failure = UrlCheck::refusal(url);
+    if (failure.isEmpty()) {
+        Transfer transfer(Callback, Body, Timeout);
+        failure = transfer.setUp(url, httpVersion, UserAgent);
+        if (failure.isEmpty())
+            failure = transfer.run();
+    }
+    m_failed = !failure.isEmpty();
+    m_failureText = failure;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// One HTTP transfer on libcurl, run on the caller's (GUI) thread.
+
+#include <QString>
+
+class IHTTPRequestCallback;
+class QCoreApplication;
+class QIODevice;
+
+// Only http and https are fetched, also on redirects (at most 10 of them); TLS certificates and
+// host names are verified. The body goes block by block into the device that the caller gives,
+// so it never sits in memory whole.
+class HTTPRequest {
+public:
+    HTTPRequest();
+    HTTPRequest(const HTTPRequest&) = delete;
+    HTTPRequest& operator=(const HTTPRequest&) = delete;
+
+    // Takes the URL apart into its scheme, server, port (the scheme's default where the URL gives
+    // none) and object path (path and query). False, with the parts emptied, for a URL that may
+    // not be fetched; the request keeps the scheme for SendRequest, or why the URL was refused.
+    bool SplitURL(const QString& URL, QString& Scheme, QString& ServerName, int& Port,
+                  QString& ObjectPath);
+
+    // The agent text of the application: its name and version, and libcurl's.
+    static QString BuildUserAgent(const QCoreApplication& application);
+
+    // Sends one request with the scheme of the last SplitURL and returns when the transfer has
+    // ended: complete, failed or cancelled (see Failed). Method is "GET"; Version "HTTP/1.0" or
+    // "HTTP/1.1". Timeout, in milliseconds, limits both the connection and any wait in which
+    // nothing at all is received or sent; time spent in the callbacks does not count. While it
+    // waits on the network, window events are let through at least every 20 ms. The body is
+    // written into Body as it arrives, and each block is handed to Callback (may be null).
+    // Throws LibraryError for an argument it cannot use, or when called again while it runs.
+    void SendRequest(const QString& ServerName, int Port, const QString& Method,
+                     const QString& ObjectPath, const QString& Version, int Timeout,
+                     const QString& UserAgent, IHTTPRequestCallback* Callback, QIODevice* Body);
+
+    // True when the last send brought no complete body: the URL was refused, the connection
+    // failed or ended early, the body was shorter than announced, the timeout ran out, a
+    // callback cancelled, the final status was not 2xx, or the body could not be written.
+    bool Failed() const { return m_failed; }
+    // What is known of that failure: libcurl's error text, the server's status line, or the
+    // reason a write failed. Empty when the send succeeded.
+    QString FailureText() const { return m_failureText; }
+
+private:
+    class Transfer;
+
+    QString m_scheme;
+    QString m_splitRefusal = QStringLiteral("No URL has been taken apart.");
+    bool m_sending = false;
+    bool m_failed = false;
+    QString m_failureText;
+};

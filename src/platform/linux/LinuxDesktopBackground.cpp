@@ -1,0 +1,45 @@
+#include "platform/linux/LinuxDesktopBackground.h"
+
+#include "platform/linux/DesktopWallpaperSettings.h"
+#include "platform/linux/X11RootBackground.h"
+
+#include <QGuiApplication>
+#include <cstdlib>
+#include <xcb/xcb.h>
+
+namespace {
+
+QImage publishedX11Background() {
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                              : nullptr;
+    if (!x11)
+        return {};
+    // The screen that the toolkit's connection opened: the one DISPLAY names.
+    char* host = nullptr;
+    int display = 0;
+    int screenNumber = 0;
+    if (!xcb_parse_display(nullptr, &host, &display, &screenNumber))
+        screenNumber = 0;
+    std::free(host);
+    return readX11RootBackground(x11->connection(), screenNumber);
+}
+
+} // namespace
+
+DesktopBackground readLinuxDesktopBackground(const QList<QRect>& screens) {
+    // Wayland tells no client where its window stands, so any part of the wallpaper would be the
+    // wrong part: the desktop's plain colour shows instead.
+    if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
+        const QList<ScreenWallpaper> wallpapers = configuredWallpapers(screens);
+        DesktopBackground background;
+        if (!wallpapers.isEmpty())
+            background.colour = wallpapers.first().colour.first;
+        return background;
+    }
+    // What a wallpaper setter put on the root window is exactly what the desktop shows there.
+    DesktopBackground background;
+    background.picture = publishedX11Background();
+    if (!background.picture.isNull())
+        return background;
+    return composeDesktopBackground(screens, configuredWallpapers(screens));
+}

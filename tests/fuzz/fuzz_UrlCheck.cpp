@@ -1,0 +1,40 @@
+// Nothing that holds a control character or names another scheme than http or https passes the
+// check in front of the request.
+#include "FuzzInput.h"
+#include "libraries/Quillet/UrlCheck.h"
+
+namespace {
+
+bool holdsControlCharacter(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+            return true;
+    }
+    return false;
+}
+
+// The scheme as written: what stands before the first ":", once the blanks around the URL are
+// gone.
+QString writtenScheme(const QString& url) {
+    const QString text = url.trimmed();
+    const qsizetype colon = text.indexOf(u':');
+    return colon < 0 ? QString() : text.first(colon).toLower();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const FuzzText input = fuzzText(data, size);
+    // Mostly the rest of an http or https link, so that the parser is passed and the checks
+    // behind it are reached.
+    static const QString starts[] = {QStringLiteral("http://"), QStringLiteral("HTTPS://"), {}, {}};
+    const QString url = starts[input.choice & 3] + input.text;
+
+    if (!UrlCheck::refusal(url).isEmpty())
+        return 0;
+    require(!holdsControlCharacter(url), "no control character passes", url, QString());
+    const QString scheme = writtenScheme(url);
+    require(scheme == QStringLiteral("http") || scheme == QStringLiteral("https"),
+            "only http and https pass", url, scheme);
+    return 0;
+}

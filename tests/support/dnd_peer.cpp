@@ -1,0 +1,107 @@
+// Another program for drags between processes: it either drags a given text out of its window
+// or takes what is dropped on it, and reports on stdout, one line each:
+//   dnd_peer source TEXT   "ready X Y W H", "dragging" when a press has started the drag,
+//                          "status ACTION" whenever the target's answer changes,
+//                          "finished ACTION" when the drag is over
+//   dnd_peer target        "ready X Y W H", "over ACTIONS" on each move over it,
+//                          "drop ACTIONS FORMAT=HEX ..." for a drop (the formats in their order)
+// It runs until it is ended.
+#include <cstdio>
+#include <QApplication>
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QMimeData>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+namespace {
+
+void say(const QString& line) {
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+QString actionNames(Qt::DropActions actions) {
+    QStringList names;
+    if (actions & Qt::CopyAction)
+        names << QStringLiteral("copy");
+    if (actions & Qt::MoveAction)
+        names << QStringLiteral("move");
+    if (actions & Qt::LinkAction)
+        names << QStringLiteral("link");
+    return names.isEmpty() ? QStringLiteral("none") : names.join(u'+');
+}
+
+class Source : public QWidget {
+public:
+    explicit Source(QString text) : text(std::move(text)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent*) override {
+        auto* drag = new QDrag(this);
+        auto* data = new QMimeData;
+        data->setText(text);
+        drag->setMimeData(data);
+        connect(drag, &QDrag::actionChanged, this, [](Qt::DropAction action) {
+            say(QStringLiteral("status ") + actionNames(action));
+        });
+        say(QStringLiteral("dragging"));
+        say(QStringLiteral("finished ") +
+            actionNames(drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction)));
+    }
+
+private:
+    QString text;
+};
+
+class Target : public QWidget {
+public:
+    Target() { setAcceptDrops(true); }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override { dragMoveEvent(event); }
+    void dragMoveEvent(QDragMoveEvent* event) override {
+        say(QStringLiteral("over ") + actionNames(event->possibleActions()));
+        // Ask for a move where one is allowed, as a file manager would.
+        event->setDropAction(event->possibleActions() & Qt::MoveAction ? Qt::MoveAction
+                                                                       : Qt::CopyAction);
+        event->accept();
+    }
+    void dropEvent(QDropEvent* event) override {
+        QStringList parts{QStringLiteral("drop"), actionNames(event->possibleActions())};
+        for (const QString& format : event->mimeData()->formats())
+            parts << format + u'=' + QString::fromLatin1(event->mimeData()->data(format).toHex());
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        say(parts.join(u' '));
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    std::unique_ptr<QWidget> window;
+    if (args.size() == 3 && args[1] == QStringLiteral("source"))
+        window = std::make_unique<Source>(args[2]);
+    else if (args.size() == 2 && args[1] == QStringLiteral("target"))
+        window = std::make_unique<Target>();
+    else {
+        std::fprintf(stderr, "usage: dnd_peer source TEXT | dnd_peer target\n");
+        return 2;
+    }
+    window->setWindowTitle(QStringLiteral("dnd_peer"));
+    window->setGeometry(40, 40, 300, 150);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return 1;
+    const QRect frame = window->frameGeometry();
+    say(QStringLiteral("ready %1 %2 %3 %4")
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(frame.width())
+            .arg(frame.height()));
+    return app.exec();
+}

@@ -1,0 +1,328 @@
+// The built program on a real X display with a window manager, started as a person starts it and
+// driven with real key presses (xdotool); its boxes are read back through the clipboard and its
+// looks through screenshots of the screen.
+#include "modMain.h"
+#include "support/PublishedRootPicture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QPalette>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+namespace {
+
+// Everything here waits for another process; CI machines may be slow and busy.
+constexpr int Patience = 20000;
+const QString Caption = QStringLiteral("Vexmor link parser");
+const QString MessageCaption = QStringLiteral("Tovrel - Vexmor link parser");
+const QSize WindowSize(457, 77);
+
+QString run(const QString& program, const QStringList& arguments, int* exitCode = nullptr) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(Patience))
+        qWarning() << program << arguments << "did not finish";
+    if (exitCode)
+        *exitCode = process.exitCode();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString readText(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QString xdotool(const QStringList& arguments) {
+    return run(QStringLiteral("xdotool"), arguments);
+}
+
+// A picture in which every pixel tells its place, so that a wrong offset shows.
+QImage telltalePicture(const QSize& size) {
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, qRgb(x & 0xff, y & 0xff, 0x40 + ((x >> 8) + (y >> 8)) * 24));
+    }
+    return picture;
+}
+
+// The first pixel in `area` where the screenshot differs from the picture; none when they agree.
+std::optional<QPoint> firstDifference(const QImage& shot, const QPoint& shotOrigin,
+                                      const QImage& picture, const QRect& area) {
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QPoint onScreen = shotOrigin + QPoint(x, y);
+            if (shot.pixel(x, y) != picture.pixel(onScreen))
+                return QPoint(x, y);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+class tst_desktop_e2e : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void opensCentredWithItsCaptionAndSize();
+    void enterGivesTheDirectLink();
+    void badLinkShowsTheMessage();
+    void wallpaperShowsBehindTheBoxesAndFollowsTheWindow();
+    void escEndsTheProgram();
+    void installedProgramHasItsReadMeIconAndDesktopEntry();
+
+private:
+    void start(const QString& program, const QStringList& extraEnvironment = {});
+    QString findWindow(const QString& caption) const;
+    QRect windowGeometry(const QString& window) const;
+    QImage screenshot(const QRect& area) const;
+    QString copiedText(const QStringList& keys);
+
+    std::unique_ptr<PublishedRootPicture> m_rootPicture;
+    QImage m_picture;
+    QProcess m_program;
+    QString m_window;
+};
+
+void tst_desktop_e2e::initTestCase() {
+    QVERIFY2(!run(QStringLiteral("xdotool"), {QStringLiteral("version")}).isEmpty(),
+             "xdotool is missing");
+    m_picture = telltalePicture(QGuiApplication::primaryScreen()->geometry().size());
+    m_rootPicture = std::make_unique<PublishedRootPicture>(m_picture);
+    QVERIFY(m_rootPicture->isPublished());
+}
+
+void tst_desktop_e2e::init() {
+    start(QStringLiteral(VEXMOR_PROGRAM));
+}
+
+void tst_desktop_e2e::cleanup() {
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished(Patience);
+    }
+    m_window.clear();
+}
+
+void tst_desktop_e2e::start(const QString& program, const QStringList& extraEnvironment) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("VEXMOR_DEVELOPMENT_RUN"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    for (const QString& setting : extraEnvironment)
+        environment.insert(setting.section(u'=', 0, 0), setting.section(u'=', 1));
+    m_program.setProcessEnvironment(environment);
+    m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_program.start(program, {});
+    QVERIFY2(m_program.waitForStarted(Patience), qPrintable(program));
+    QTRY_VERIFY_WITH_TIMEOUT(!(m_window = findWindow(Caption)).isEmpty(), Patience);
+    // A person's key presses go to the window that has the focus.
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_window});
+}
+
+QString tst_desktop_e2e::findWindow(const QString& caption) const {
+    return xdotool({QStringLiteral("search"), QStringLiteral("--all"),
+                    QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                    QString::number(m_program.processId()), QStringLiteral("--name"),
+                    u'^' + QRegularExpression::escape(caption) + u'$'})
+        .section(u'\n', 0, 0);
+}
+
+QRect tst_desktop_e2e::windowGeometry(const QString& window) const {
+    // The window's own area on the screen, as xwininfo tells it ("Absolute upper-left X:  411").
+    QHash<QString, int> values;
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    for (const QString& line : info.split(u'\n'))
+        values.insert(line.section(u':', 0, 0).trimmed(), line.section(u':', 1).toInt());
+    return QRect(values.value(QStringLiteral("Absolute upper-left X")),
+                 values.value(QStringLiteral("Absolute upper-left Y")),
+                 values.value(QStringLiteral("Width")), values.value(QStringLiteral("Height")));
+}
+
+QImage tst_desktop_e2e::screenshot(const QRect& area) const {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Presses the keys in the program and returns what it put on the clipboard.
+QString tst_desktop_e2e::copiedText(const QStringList& keys) {
+    const QString marker = QStringLiteral("(nothing copied yet)");
+    QGuiApplication::clipboard()->setText(marker);
+    if (!QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == marker; },
+                         Patience))
+        qWarning("the test could not take the clipboard");
+    xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + keys);
+    QString text;
+    QTest::qWaitFor(
+        [&] {
+            text = QGuiApplication::clipboard()->text();
+            return !text.isEmpty() && text != marker;
+        },
+        Patience);
+    return text;
+}
+
+void tst_desktop_e2e::opensCentredWithItsCaptionAndSize() {
+    const QRect geometry = windowGeometry(m_window);
+    QCOMPARE(geometry.size(), WindowSize);
+    const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QVERIFY2((geometry.center() - centre).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("window at %1,%2")
+                            .arg(geometry.x())
+                            .arg(geometry.y())));
+}
+
+void tst_desktop_e2e::enterGivesTheDirectLink() {
+    const QString link = modMain::PageURLPrefix() + QStringLiteral("path=anime/hd&img=321.jpg");
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), link});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    // Tab twice: past the upper "..." into the direct link's box, which selects all of it.
+    QCOMPARE(copiedText({QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("ctrl+c")}),
+             modMain::PictureURLPrefix() + QStringLiteral("anime/hd/img/hd_321.jpg"));
+    // The typed link stays as it was.
+    QCOMPARE(copiedText({QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"),
+                         QStringLiteral("ctrl+c")}),
+             link);
+}
+
+void tst_desktop_e2e::badLinkShowsTheMessage() {
+    xdotool({QStringLiteral("type"), QStringLiteral("http://example.org/picture.jpg")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QString box;
+    QTRY_VERIFY_WITH_TIMEOUT(!(box = findWindow(MessageCaption)).isEmpty(), Patience);
+    xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), box});
+    // The message stands right of the icon, above the button; a triple click selects all of it.
+    const QRect boxGeometry = windowGeometry(box);
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), box,
+             QString::number(boxGeometry.width() * 55 / 100),
+             QString::number((boxGeometry.height() - 40) / 2 + 2), QStringLiteral("click"),
+             QStringLiteral("--repeat"), QStringLiteral("3"), QStringLiteral("--delay"),
+             QStringLiteral("80"), QStringLiteral("1")});
+    QCOMPARE(copiedText({QStringLiteral("ctrl+c")}), QStringLiteral("Неверно указан URL!"));
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    QTRY_VERIFY_WITH_TIMEOUT(findWindow(MessageCaption).isEmpty(), Patience);
+    QCOMPARE(m_program.state(), QProcess::Running);
+}
+
+void tst_desktop_e2e::wallpaperShowsBehindTheBoxesAndFollowsTheWindow() {
+    const QPalette palette = QApplication::palette();
+    const QRgb panel = palette.color(QPalette::Button).rgb();
+    const QRgb line = palette.color(QPalette::ButtonText).rgb();
+    // Right of the panel, where no box or button stands: above, between and below the rows,
+    // and right of the buttons.
+    const QList<QRect> wallpaperAreas{QRect(138, 0, 319, 12), QRect(138, 34, 319, 6),
+                                      QRect(138, 62, 319, 15), QRect(446, 0, 11, 77),
+                                      QRect(417, 12, 3, 49)};
+
+    for (const QPoint& place : {QPoint(), QPoint(173, 291)}) {
+        if (!place.isNull()) {
+            xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), m_window,
+                     QString::number(place.x()), QString::number(place.y())});
+        }
+        QRect geometry;
+        QImage shot;
+        std::optional<QPoint> difference;
+        // The wallpaper is read after the window shows, and a moved window repaints: wait for it.
+        QTest::qWaitFor(
+            [&] {
+                geometry = windowGeometry(m_window);
+                shot = screenshot(geometry);
+                difference.reset();
+                for (const QRect& area : wallpaperAreas) {
+                    if (!difference)
+                        difference = firstDifference(shot, geometry.topLeft(), m_picture, area);
+                }
+                return !difference;
+            },
+            Patience);
+        QVERIFY2(!difference, qPrintable(QStringLiteral("window at %1,%2 differs at %3,%4")
+                                             .arg(geometry.x())
+                                             .arg(geometry.y())
+                                             .arg(difference->x())
+                                             .arg(difference->y())));
+        // The plain panel behind the captions, outlined on its one inner edge at x = 137.
+        for (int y : {0, 5, 36, 70, 76}) {
+            QCOMPARE(QColor(shot.pixel(137, y)), QColor(line));
+            QCOMPARE(QColor(shot.pixel(136, y)), QColor(panel));
+            QCOMPARE(QColor(shot.pixel(0, y)), QColor(panel));
+        }
+    }
+}
+
+void tst_desktop_e2e::escEndsTheProgram() {
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    QVERIFY(m_program.waitForFinished(Patience));
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 0);
+}
+
+void tst_desktop_e2e::installedProgramHasItsReadMeIconAndDesktopEntry() {
+    cleanup();
+    QTemporaryDir prefix(QDir::tempPath() + QStringLiteral("/vexmor-install-XXXXXX"));
+    int exitCode = -1;
+    run(QStringLiteral(CMAKE_COMMAND),
+        {QStringLiteral("--install"), QStringLiteral(BUILD_DIR), QStringLiteral("--prefix"),
+         prefix.path()},
+        &exitCode);
+    QCOMPARE(exitCode, 0);
+    const QString id = QStringLiteral(VEXMOR_APP_ID);
+    for (const QString& file :
+         {QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(id),
+          QStringLiteral("share/icons/hicolor/16x16/apps/%1.png").arg(id),
+          QStringLiteral("share/icons/hicolor/32x32/apps/%1.png").arg(id),
+          QStringLiteral("share/icons/hicolor/48x48/apps/%1.png").arg(id)})
+        QVERIFY2(QFile::exists(prefix.filePath(file)), qPrintable(file));
+
+    const QString entryText =
+        readText(prefix.filePath(QStringLiteral("share/applications/%1.desktop").arg(id)));
+    QString command;
+    for (const QString& line : entryText.split(u'\n')) {
+        if (line.startsWith(QStringLiteral("Exec=")))
+            command = line.mid(5).section(u' ', 0, 0);
+    }
+    QVERIFY(entryText.contains(QStringLiteral("\nIcon=") + id + u'\n'));
+    QVERIFY(entryText.contains(QStringLiteral("\nCategories=Network;FileTransfer;\n")));
+    QVERIFY(entryText.contains(QStringLiteral("\nName[ru]=")));
+    QVERIFY(entryText.contains(QStringLiteral("\nComment[ru]=")));
+
+    // The command of the desktop entry, from the prefix's bin, as the desktop runs it; the
+    // desktop's opener is one that notes what it was asked to open.
+    QTemporaryDir tools;
+    const QString opened = tools.filePath(QStringLiteral("opened"));
+    QFile opener(tools.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n").arg(opened).toUtf8());
+    opener.close();
+    opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    start(prefix.filePath(QStringLiteral("bin/") + command),
+          {QStringLiteral("PATH=") + tools.path() + u':' + qEnvironmentVariable("PATH"),
+           QStringLiteral("XDG_CURRENT_DESKTOP=")});
+
+    const QString icons = run(QStringLiteral("xprop"),
+                              {QStringLiteral("-id"), m_window, QStringLiteral("_NET_WM_ICON")});
+    for (const QString& size : {QStringLiteral("16 x 16"), QStringLiteral("32 x 32"),
+                                QStringLiteral("48 x 48")})
+        QVERIFY2(icons.contains(QStringLiteral("Icon (") + size + u')'), qPrintable(size));
+
+    xdotool({QStringLiteral("key"), QStringLiteral("F1")});
+    QString openedUrl;
+    QTRY_VERIFY_WITH_TIMEOUT(!(openedUrl = readText(opened)).isEmpty(), Patience);
+    const QUrl readMe(openedUrl);
+    QCOMPARE(readMe.toLocalFile(),
+             prefix.filePath(QStringLiteral("lib/vexmor-link-parser/ReadMe.TXT")));
+    QVERIFY(QFile::exists(readMe.toLocalFile()));
+}
+
+QTEST_MAIN(tst_desktop_e2e)
+#include "tst_desktop_e2e.moc"

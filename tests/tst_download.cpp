@@ -1,0 +1,481 @@
+// Downloads through the window's two buttons, from a local server into the real file system,
+// with the dialogs answered as a person would.
+#include "Application.h"
+#include "frmMain.h"
+#include "libraries/TovrelSupport/TovrelSupport.h"
+#include "support/frmMainTestAccess.h"
+#include "support/RecordingPlatform.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestHttpServer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <sys/xattr.h>
+
+using Access = frmMainTestAccess;
+using Reply = TestHttpServer::Reply;
+Q_DECLARE_METATYPE(TestHttpServer::Reply)
+Q_DECLARE_METATYPE(TestHttpServer::Framing)
+
+namespace {
+
+const QString Resting = QStringLiteral("Vexmor link parser");
+const QString DownloadFailed = QStringLiteral("Не удалось скачать файл.");
+const QString SaveFailed = QStringLiteral("Не удалось сохранить скаченный файл.");
+
+// Every byte value, then bytes that repeat no pattern: three blocks' worth and more.
+QByteArray pictureBytes() {
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(static_cast<char>(i));
+    quint32 state = 12345;
+    while (bytes.size() < 3 * 256 * 1024 + 1000) {
+        state = state * 1664525u + 1013904223u;
+        bytes.append(static_cast<char>(state >> 24));
+    }
+    return bytes;
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+void write(const QString& path, const QByteArray& data) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+QByteArray originMark(const QString& path) {
+    char value[4096];
+    const ssize_t size =
+        getxattr(QFile::encodeName(path).constData(), "user.xdg.origin.url", value, sizeof value);
+    return size < 0 ? QByteArray() : QByteArray(value, size);
+}
+
+// What the window looked like when a dialog opened.
+struct WindowState {
+    bool busy;
+    bool inputsEnabled;
+    bool waitCursor;
+    QString caption;
+};
+
+} // namespace
+
+class tst_download : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void savesTheBodyByteForByte_data();
+    void savesTheBodyByteForByte();
+    void marksTheFileWithItsOrigin();
+    void captionShowsTheProgress_data();
+    void captionShowsTheProgress();
+    void escCancelsAtTheNextBlock_data();
+    void escCancelsAtTheNextBlock();
+    void failedTransfersReportAndChangeNothing_data();
+    void failedTransfersReportAndChangeNothing();
+    void cancelledSaveAsSendsNothing();
+    void onlyTheEmptyUrlShowsNoDialog_data();
+    void onlyTheEmptyUrlShowsNoDialog();
+    void replacesALongerFile();
+    void descriptionList_data();
+    void descriptionList();
+    void blanksOfTheUrlStayInTheLine();
+    void unsavablePathReportsAndSendsNothing();
+    void failedCommitReports();
+
+private:
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<RecordingPlatform> platform;
+    std::unique_ptr<TestHttpServer> server;
+    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<frmMain> w;
+    QStringList captions;
+    QList<WindowState> atDialogs;
+
+    QString inFolder(const QString& name) const { return folder->filePath(name); }
+    QStringList folderEntries() const;
+    QStringList progressCaptions() const;
+    void download(const QString& url, const QString& savePath);
+    void verifyIdleAtEveryDialog();
+};
+
+void tst_download::init() {
+    dialogs = std::make_unique<ScriptedDialogs>();
+    platform = std::make_unique<RecordingPlatform>();
+    server = std::make_unique<TestHttpServer>();
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    w = std::make_unique<frmMain>();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    captions.clear();
+    atDialogs.clear();
+    connect(w.get(), &QWidget::windowTitleChanged, this,
+            [this](const QString& caption) { captions.append(caption); });
+    dialogs->whileOpen = [this] {
+        atDialogs.append({Access::busy(*w),
+                          w->txtSourceURL->isEnabled() && w->cmdDownloadSource->isEnabled() &&
+                              w->txtDirectURL->isEnabled() && w->cmdDownloadDirect->isEnabled(),
+                          QApplication::overrideCursor() != nullptr, w->windowTitle()});
+    };
+}
+
+void tst_download::cleanup() {
+    w.reset();
+    folder.reset();
+    server.reset();
+    platform.reset();
+    dialogs.reset();
+}
+
+QStringList tst_download::folderEntries() const {
+    return QDir(folder->path())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                   QDir::Name | QDir::IgnoreCase);
+}
+
+QStringList tst_download::progressCaptions() const {
+    QStringList progress = captions;
+    progress.removeAll(Resting);
+    return progress;
+}
+
+void tst_download::download(const QString& url, const QString& savePath) {
+    w->txtDirectURL->setText(url);
+    dialogs->saveAnswer = savePath;
+    w->cmdDownloadDirect->click();
+}
+
+void tst_download::verifyIdleAtEveryDialog() {
+    for (const WindowState& state : std::as_const(atDialogs)) {
+        QVERIFY(!state.busy);
+        QVERIFY(state.inputsEnabled);
+        QVERIFY(!state.waitCursor);
+        QCOMPARE(state.caption, Resting);
+    }
+}
+
+void tst_download::savesTheBodyByteForByte_data() {
+    QTest::addColumn<TestHttpServer::Framing>("framing");
+    QTest::addColumn<bool>("fromSourceBox");
+    QTest::addColumn<bool>("openAnswer");
+    QTest::newRow("direct link, Content-Length, opened")
+        << TestHttpServer::Framing::ContentLength << false << true;
+    QTest::newRow("source link, chunked, opened")
+        << TestHttpServer::Framing::Chunked << true << true;
+    QTest::newRow("not opened") << TestHttpServer::Framing::ContentLength << false << false;
+}
+
+void tst_download::savesTheBodyByteForByte() {
+    QFETCH(TestHttpServer::Framing, framing);
+    QFETCH(bool, fromSourceBox);
+    QFETCH(bool, openAnswer);
+    Reply reply = Reply::ok(pictureBytes());
+    reply.framing = framing;
+    reply.blockSize = 100 * 1024;
+    server->route("/anime/img/321.jpg", reply);
+    const QString url = server->url("/anime/img/321.jpg");
+    const QString path = inFolder(QStringLiteral("321.jpg"));
+    dialogs->saveAnswer = path;
+    dialogs->messageAnswer = openAnswer;
+    if (fromSourceBox) {
+        w->txtSourceURL->setText(url);
+        w->cmdDownloadSource->click();
+    } else {
+        w->txtDirectURL->setText(url);
+        w->cmdDownloadDirect->click();
+    }
+
+    QCOMPARE(contents(path), pictureBytes());
+    QCOMPARE(server->requestCount(), 1);
+    QCOMPARE(dialogs->order, (QStringList{"save", "message"}));
+    QCOMPARE(dialogs->saveRequests[0].proposedName, QStringLiteral("321.jpg"));
+    QCOMPARE(dialogs->saveRequests[0].filter, QStringLiteral("Все файлы (*)"));
+    const ScriptedDialogs::Message& question = dialogs->messages[0];
+    QCOMPARE(question.caption, Application::title());
+    QCOMPARE(question.text,
+             QStringLiteral("Файл успешно сохранён под именем \"%1\". Открыть?").arg(path));
+    QCOMPARE(question.icon, DialogBackend::Icon::Question);
+    QCOMPARE(question.buttons, DialogBackend::Buttons::OkCancel);
+    QCOMPARE(platform->opened, openAnswer ? QStringList{path} : QStringList());
+    verifyIdleAtEveryDialog();
+    // Nothing but the file and its line: no temporary file is left behind.
+    QCOMPARE(folderEntries(), (QStringList{"321.jpg", "Descript.ion"}));
+    QCOMPARE(contents(inFolder(QStringLiteral("Descript.ion"))),
+             "\"321.jpg\"  " + url.toUtf8() + "\r\n");
+}
+
+void tst_download::marksTheFileWithItsOrigin() {
+    const QString probe = inFolder(QStringLiteral("probe"));
+    write(probe, "probe");
+    if (setxattr(QFile::encodeName(probe).constData(), "user.probe", "1", 1, 0) != 0)
+        QSKIP("the file system of the temporary folder has no extended attributes");
+    server->route("/a.jpg", Reply::ok("picture"));
+    const QString path = inFolder(QStringLiteral("a.jpg"));
+    download(server->url("/a.jpg"), path);
+    QCOMPARE(contents(path), QByteArray("picture"));
+    QCOMPARE(originMark(path), server->url("/a.jpg").toUtf8());
+}
+
+void tst_download::captionShowsTheProgress_data() {
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<bool>("fails");
+    Reply announced = Reply::ok(pictureBytes());
+    announced.blockSize = 100 * 1024;
+    announced.blockPauseMs = 20;
+    Reply unannounced = announced;
+    unannounced.framing = TestHttpServer::Framing::Chunked;
+    // Past the 32-bit counts: the server announces far more than it sends.
+    Reply huge = announced;
+    huge.contentLength = 1000000000000000;
+    QTest::newRow("Content-Length") << announced << tsFormatLong(pictureBytes().size()) << false;
+    QTest::newRow("chunked") << unannounced << QStringLiteral("???") << false;
+    QTest::newRow("10^15 announced") << huge << tsFormatLong(1000000000000000) << true;
+}
+
+void tst_download::captionShowsTheProgress() {
+    QFETCH(Reply, reply);
+    QFETCH(QString, total);
+    QFETCH(bool, fails);
+    server->route("/a.jpg", reply);
+    download(server->url("/a.jpg"), inFolder(QStringLiteral("a.jpg")));
+
+    const QStringList progress = progressCaptions();
+    QVERIFY(progress.size() >= 2);
+    const QRegularExpression format(
+        QStringLiteral("^Vexmor link parser \\[([0-9\u00A0]+) / (.+)\\]$"));
+    for (const QString& caption : progress) {
+        const QRegularExpressionMatch match = format.match(caption);
+        QVERIFY2(match.hasMatch(), qPrintable(caption));
+        QCOMPARE(match.captured(2), total);
+    }
+    if (!fails)
+        QCOMPARE(format.match(progress.constLast()).captured(1),
+                 tsFormatLong(pictureBytes().size()));
+    QCOMPARE(captions.constLast(), Resting);
+    QCOMPARE(dialogs->order.constLast(),
+             fails ? QStringLiteral("report") : QStringLiteral("message"));
+}
+
+void tst_download::escCancelsAtTheNextBlock_data() {
+    QTest::addColumn<qint64>("holdAfter");
+    QTest::newRow("Esc before the first block") << qint64(0);
+    QTest::newRow("Esc during the transfer") << qint64(1024);
+}
+
+void tst_download::escCancelsAtTheNextBlock() {
+    QFETCH(qint64, holdAfter);
+    Reply reply = Reply::ok(pictureBytes());
+    reply.blockSize = 1024;
+    reply.holdAfter = holdAfter;
+    server->route("/a.jpg", reply);
+    const QString path = inFolder(QStringLiteral("a.jpg"));
+    // Esc once the request is out (and, during the transfer, its first block has shown), then
+    // the server goes on.
+    bool pressed = false;
+    QTimer person;
+    person.setInterval(5);
+    connect(&person, &QTimer::timeout, [&] {
+        const bool due =
+            holdAfter == 0 ? server->requestCount() > 0 : !progressCaptions().isEmpty();
+        if (pressed || !Access::busy(*w) || !due)
+            return;
+        pressed = true;
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        server->release();
+    });
+    person.start();
+    download(server->url("/a.jpg"), path);
+
+    QVERIFY(pressed);
+    QCOMPARE(dialogs->order, (QStringList{"save", "report"}));
+    QCOMPARE(dialogs->reports[0].caption, Application::title());
+    QCOMPARE(dialogs->reports[0].message, DownloadFailed);
+    QCOMPARE(dialogs->reports[0].details, QStringLiteral("The transfer was cancelled."));
+    verifyIdleAtEveryDialog();
+    QVERIFY(folderEntries().isEmpty());
+    QVERIFY(w->isVisible());
+}
+
+void tst_download::failedTransfersReportAndChangeNothing_data() {
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<QString>("details");
+    Reply cut = Reply::ok(pictureBytes());
+    cut.cutAfter = 1000;
+    Reply reset = cut;
+    reset.ending = TestHttpServer::Ending::Reset;
+    QTest::newRow("404") << QByteArray("/a.jpg") << Reply::error(404) << "404 Not Found";
+    QTest::newRow("body cut short") << QByteArray("/a.jpg") << cut << "bytes remaining";
+    QTest::newRow("connection reset") << QByteArray("/a.jpg") << reset << "Connection reset";
+    QTest::newRow("redirect to file:")
+        << QByteArray("/a.jpg") << Reply::redirect("file:///etc/passwd") << "\"file\"";
+    QTest::newRow("line break in the URL")
+        << QByteArray("/a.jpg\r\nX-Injected: 1") << Reply::ok("picture") << "U+000D";
+}
+
+void tst_download::failedTransfersReportAndChangeNothing() {
+    QFETCH(QByteArray, target);
+    QFETCH(Reply, reply);
+    QFETCH(QString, details);
+    server->route("/a.jpg", reply);
+    const QString path = inFolder(QStringLiteral("a.jpg"));
+    write(path, "the old picture");
+    download(server->url(target), path);
+
+    QCOMPARE(dialogs->order, (QStringList{"save", "report"}));
+    QCOMPARE(dialogs->reports[0].caption, Application::title());
+    QCOMPARE(dialogs->reports[0].message, DownloadFailed);
+    QVERIFY2(dialogs->reports[0].details.contains(details),
+             qPrintable(dialogs->reports[0].details));
+    verifyIdleAtEveryDialog();
+    QCOMPARE(contents(path), QByteArray("the old picture"));
+    QCOMPARE(folderEntries(), QStringList{"a.jpg"});
+    QVERIFY(originMark(path).isEmpty());
+}
+
+void tst_download::cancelledSaveAsSendsNothing() {
+    server->route("/a.jpg", Reply::ok("picture"));
+    w->setWindowTitle(Resting);
+    download(server->url("/a.jpg"), QString());
+    QCOMPARE(dialogs->order, QStringList{"save"});
+    QCOMPARE(server->requestCount(), 0);
+    QVERIFY(captions.isEmpty());
+    QVERIFY(!Access::busy(*w));
+    QVERIFY(w->cmdDownloadDirect->isEnabled());
+    QVERIFY(folderEntries().isEmpty());
+}
+
+void tst_download::onlyTheEmptyUrlShowsNoDialog_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("empty") << QString() << QStringList();
+    QTest::newRow("one blank") << QStringLiteral(" ") << QStringList{"save"};
+}
+
+void tst_download::onlyTheEmptyUrlShowsNoDialog() {
+    QFETCH(QString, url);
+    QFETCH(QStringList, order);
+    w->txtSourceURL->setText(url);
+    w->cmdDownloadSource->click();
+    QCOMPARE(dialogs->order, order);
+    QCOMPARE(server->requestCount(), 0);
+    QVERIFY(!Access::busy(*w));
+}
+
+void tst_download::replacesALongerFile() {
+    server->route("/a.jpg", Reply::ok("short"));
+    const QString path = inFolder(QStringLiteral("a.jpg"));
+    write(path, QByteArray(100000, 'x'));
+    download(server->url("/a.jpg"), path);
+    QCOMPARE(contents(path), QByteArray("short"));
+}
+
+void tst_download::descriptionList_data() {
+    QTest::addColumn<QString>("existing"); // the list already in the folder; empty: none
+    QTest::addColumn<bool>("isFolder");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("listName"); // the list after the download
+    QTest::newRow("new") << QString() << false << false << "Descript.ion";
+    QTest::newRow("existing") << "Descript.ion" << false << false << "Descript.ion";
+    QTest::newRow("read-only") << "Descript.ion" << false << true << "Descript.ion";
+    QTest::newRow("other letter case") << "DESCRIPT.ION" << false << false << "DESCRIPT.ION";
+    QTest::newRow("folder of that name") << "Descript.ion" << true << false << QString();
+}
+
+void tst_download::descriptionList() {
+    QFETCH(QString, existing);
+    QFETCH(bool, isFolder);
+    QFETCH(bool, readOnly);
+    QFETCH(QString, listName);
+    const QByteArray earlier =
+        "\"old.jpg\"  http://example.org/old.jpg\r\nother.txt kept as is\r\n";
+    if (isFolder)
+        QVERIFY(QDir(folder->path()).mkdir(existing));
+    else if (!existing.isEmpty())
+        write(inFolder(existing), earlier);
+    if (readOnly)
+        QVERIFY(QFile::setPermissions(inFolder(existing), QFile::ReadOwner | QFile::ReadGroup));
+    server->route("/a.jpg", Reply::ok("picture"));
+    const QString url = server->url("/a.jpg");
+    download(url, inFolder(QStringLiteral("a.jpg")));
+
+    // The question comes whatever became of the list.
+    QCOMPARE(dialogs->order, (QStringList{"save", "message"}));
+    QCOMPARE(contents(inFolder(QStringLiteral("a.jpg"))), QByteArray("picture"));
+    QStringList expectedEntries{"a.jpg"};
+    if (!existing.isEmpty() || !listName.isEmpty())
+        expectedEntries.append(existing.isEmpty() ? listName : existing);
+    QCOMPARE(folderEntries(), expectedEntries);
+    if (listName.isEmpty()) {
+        QVERIFY(QFileInfo(inFolder(existing)).isDir());
+        return;
+    }
+    const QByteArray line = "\"a.jpg\"  " + url.toUtf8() + "\r\n";
+    QCOMPARE(contents(inFolder(listName)), existing.isEmpty() ? line : earlier + line);
+    QVERIFY(QFileInfo(inFolder(listName)).permissions() & QFile::WriteOwner);
+}
+
+void tst_download::blanksOfTheUrlStayInTheLine() {
+    server->route("/my%20picture.jpg", Reply::ok("picture"));
+    const QString url = QStringLiteral("  %1  ").arg(server->url("/my picture.jpg"));
+    const QString path = inFolder(QStringLiteral("my picture.jpg"));
+    download(url, path);
+    QCOMPARE(contents(path), QByteArray("picture"));
+    QCOMPARE(contents(inFolder(QStringLiteral("Descript.ion"))),
+             "\"my picture.jpg\"  " + url.toUtf8() + "\r\n");
+}
+
+void tst_download::unsavablePathReportsAndSendsNothing() {
+    server->route("/a.jpg", Reply::ok("picture"));
+    download(server->url("/a.jpg"), inFolder(QStringLiteral("missing/a.jpg")));
+    QCOMPARE(dialogs->order, (QStringList{"save", "report"}));
+    QCOMPARE(dialogs->reports[0].caption, Application::title());
+    QCOMPARE(dialogs->reports[0].message, SaveFailed);
+    QVERIFY(!dialogs->reports[0].details.isEmpty());
+    QCOMPARE(server->requestCount(), 0);
+    QVERIFY(captions.isEmpty());
+    QVERIFY(folderEntries().isEmpty());
+}
+
+void tst_download::failedCommitReports() {
+    // The target's folder goes away while the body comes in, so the file cannot be put there.
+    Reply reply = Reply::ok(pictureBytes());
+    reply.holdAfter = 1024;
+    server->route("/a.jpg", reply);
+    const QString subfolder = inFolder(QStringLiteral("sub"));
+    QVERIFY(QDir().mkdir(subfolder));
+    bool removed = false;
+    QTimer person;
+    person.setInterval(5);
+    connect(&person, &QTimer::timeout, [&] {
+        if (removed || progressCaptions().isEmpty())
+            return;
+        removed = QDir(subfolder).removeRecursively();
+        server->release();
+    });
+    person.start();
+    download(server->url("/a.jpg"), subfolder + QStringLiteral("/a.jpg"));
+
+    QVERIFY(removed);
+    QCOMPARE(dialogs->order, (QStringList{"save", "report"}));
+    QCOMPARE(dialogs->reports[0].message, SaveFailed);
+    QVERIFY(!dialogs->reports[0].details.isEmpty());
+    QVERIFY(folderEntries().isEmpty());
+}
+
+QTEST_MAIN(tst_download)
+#include "tst_download.moc"

@@ -1,0 +1,93 @@
+#include "gui/DropText.h"
+
+#include <QMimeData>
+#include <QTest>
+
+using Forms = QMap<QString, QByteArray>;
+
+class tst_droptext : public QObject {
+    Q_OBJECT
+private slots:
+    void decoding_data();
+    void decoding();
+    void preferredForm_data();
+    void preferredForm();
+    void encodingForADrag_data();
+    void encodingForADrag();
+};
+
+void tst_droptext::decoding_data() {
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("text");
+    const QString replacement(QChar::ReplacementCharacter);
+    QTest::newRow("link") << QByteArray("http://img.example/a_1.jpg")
+                          << "http://img.example/a_1.jpg";
+    QTest::newRow("Cyrillic") << QByteArray("Прямой URL") << "Прямой URL";
+    QTest::newRow("empty") << QByteArray() << "";
+    QTest::newRow("ends at the first NUL") << QByteArray("ab\0cd\0", 6) << "ab";
+    QTest::newRow("NUL first") << QByteArray("\0ab", 3) << "";
+    QTest::newRow("spaces and line breaks are kept") << QByteArray(" a\r\nb ") << " a\r\nb ";
+    QTest::newRow("invalid byte") << QByteArray("a\xff"
+                                                "b")
+                                  << "a" + replacement + "b";
+    QTest::newRow("sequence cut off at the end") << QByteArray("a\xd0") << "a" + replacement;
+    QTest::newRow("three-byte character cut after two")
+        << QByteArray("\xe2\x82") << replacement + replacement;
+    QTest::newRow("invalid bytes after the NUL are not read")
+        << QByteArray("ok\0\xff\xfe", 5) << "ok";
+}
+
+void tst_droptext::decoding() {
+    QFETCH(QByteArray, data);
+    QFETCH(QString, text);
+    QCOMPARE(DropText::decodeUnicodeForm(data), text);
+    // The 8-bit form is in the locale's encoding, which Qt takes for UTF-8 on Linux.
+    QCOMPARE(DropText::decodeAnsiForm(data), text);
+}
+
+void tst_droptext::preferredForm_data() {
+    QTest::addColumn<Forms>("forms");
+    QTest::addColumn<std::optional<QString>>("text");
+    const QString unicode = DropText::UnicodeFormat;
+    const QString eightBit = DropText::AnsiFormat;
+    QTest::newRow("both: Unicode") << Forms{{eightBit, "eight"}, {unicode, "uni"}}
+                                   << std::optional<QString>(QStringLiteral("uni"));
+    QTest::newRow("8-bit only") << Forms{{eightBit, "eight\0x"}}
+                                << std::optional<QString>(QStringLiteral("eight"));
+    QTest::newRow("empty Unicode form is still text")
+        << Forms{{unicode, ""}, {eightBit, "eight"}} << std::optional<QString>(QString());
+    QTest::newRow("files are no text")
+        << Forms{{"text/uri-list", "file:///tmp/a.jpg\r\n"}} << std::optional<QString>();
+    QTest::newRow("other text types are no text")
+        << Forms{{"text/html", "<b>x</b>"}, {"text/plain;charset=utf-16", "x"}}
+        << std::optional<QString>();
+    QTest::newRow("nothing") << Forms{} << std::optional<QString>();
+}
+
+void tst_droptext::preferredForm() {
+    QFETCH(Forms, forms);
+    QFETCH(std::optional<QString>, text);
+    QMimeData data;
+    for (auto form = forms.begin(); form != forms.end(); ++form)
+        data.setData(form.key(), form.value());
+    QCOMPARE(DropText::fromMimeData(data), text);
+}
+
+void tst_droptext::encodingForADrag_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("link") << "http://img.example/anime/img/anime_1.jpg";
+    QTest::newRow("Cyrillic") << "http://img.example/аниме/img/аниме_Ё.jpg";
+    QTest::newRow("empty") << "";
+}
+
+void tst_droptext::encodingForADrag() {
+    QFETCH(QString, text);
+    // No NUL is appended: each form reads back as exactly the text.
+    QCOMPARE(DropText::encodeUnicodeForm(text), text.toUtf8());
+    QCOMPARE(DropText::decodeUnicodeForm(DropText::encodeUnicodeForm(text)), text);
+    QCOMPARE(DropText::decodeAnsiForm(DropText::encodeAnsiForm(text)), text);
+    QVERIFY(!DropText::encodeAnsiForm(text).contains('\0'));
+}
+
+QTEST_MAIN(tst_droptext)
+#include "tst_droptext.moc"

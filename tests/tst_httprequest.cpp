@@ -1,0 +1,534 @@
+#include "libraries/LibraryError.h"
+#include "libraries/Quillet/HTTPRequest.h"
+#include "libraries/Quillet/IHTTPRequestCallback.h"
+#include "libraries/Quillet/UrlCheck.h"
+#include "support/TestHttpServer.h"
+
+#include <functional>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTimer>
+
+using Reply = TestHttpServer::Reply;
+Q_DECLARE_METATYPE(TestHttpServer::Reply)
+
+namespace {
+
+QByteArray randomBytes(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(size);
+    for (char& byte : bytes)
+        byte = static_cast<char>(generator.bounded(256));
+    return bytes;
+}
+
+// Keeps what the request hands over, and lets a test act on each block.
+struct Recorder : IHTTPRequestCallback {
+    QByteArray received;
+    QList<qint64> receivedCounts;
+    QList<qint64> totals;
+    QList<qint64> blockSizes;
+    QList<qint64> blockStartsNs;
+    QByteArray sent;
+    QElapsedTimer clock;
+    std::function<void(bool& cancel)> onReceived;
+    std::function<void(bool& cancel)> onSent;
+
+    Recorder() { clock.start(); }
+
+    void BlockReceived(QByteArrayView block, qint64 receivedBytes, qint64 totalBytes,
+                       bool& cancel) override {
+        blockStartsNs.append(clock.nsecsElapsed());
+        received += block;
+        blockSizes.append(block.size());
+        receivedCounts.append(receivedBytes);
+        totals.append(totalBytes);
+        if (onReceived)
+            onReceived(cancel);
+    }
+    void BlockSent(QByteArrayView block, qint64, qint64, bool& cancel) override {
+        sent += block;
+        if (onSent)
+            onSent(cancel);
+    }
+};
+
+struct Outcome {
+    bool failed = true;
+    QString failureText;
+    QByteArray body;
+};
+
+Outcome fetch(HTTPRequest& request, const QString& url, IHTTPRequestCallback* callback,
+              int timeout = 30000) {
+    QString scheme, server, path;
+    int port = 0;
+    request.SplitURL(url, scheme, server, port, path);
+    QBuffer body;
+    body.open(QIODevice::WriteOnly);
+    request.SendRequest(server, port, QStringLiteral("GET"), path, QStringLiteral("HTTP/1.1"),
+                        timeout, QStringLiteral("tst_httprequest"), callback, &body);
+    return {request.Failed(), request.FailureText(), body.data()};
+}
+
+Outcome fetch(const QString& url, IHTTPRequestCallback* callback = nullptr, int timeout = 30000) {
+    HTTPRequest request;
+    return fetch(request, url, callback, timeout);
+}
+
+} // namespace
+
+class tst_httprequest : public QObject {
+    Q_OBJECT
+private slots:
+    void splitURL_data();
+    void splitURL();
+    void urlRefusal_data();
+    void urlRefusal();
+    void refusedUrlsSendNothing_data();
+    void refusedUrlsSendNothing();
+    void transfers_data();
+    void transfers();
+    void requestLineAgentAndSentBlock();
+    void blocksAreCoalesced();
+    void eventsFlowWhileTheServerIsSilent();
+    void silenceTimesOut();
+    void aModalCallbackHoldsTheTransfer();
+    void callbacksCancel_data();
+    void callbacksCancel();
+    void failedWriteFails();
+    void neverReentered();
+    void callbackExceptionLeavesTheRequestUsable();
+    void unusableArgumentsThrow_data();
+    void unusableArgumentsThrow();
+};
+
+void tst_httprequest::splitURL_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("objectPath");
+    QTest::newRow("port and query")
+        << "http://img.vexmor.com:8080/anime/img/321.jpg?a=1&b=2#top" << true << "http"
+        << "img.vexmor.com" << 8080 << "/anime/img/321.jpg?a=1&b=2";
+    QTest::newRow("http default port") << "http://img.vexmor.com/a.jpg" << true << "http"
+                                       << "img.vexmor.com" << 80 << "/a.jpg";
+    QTest::newRow("https default port") << "HTTPS://Example.org" << true << "https"
+                                        << "Example.org" << 443 << "/";
+    QTest::newRow("blanks around, blank inside")
+        << "  http://h.example/my picture.jpg " << true << "http"
+        << "h.example" << 80 << "/my%20picture.jpg";
+    QTest::newRow("non-ASCII path") << "http://h.example/Ка.jpg" << true << "http"
+                                    << "h.example" << 80 << "/%d0%9a%d0%b0.jpg";
+    QTest::newRow("IPv6") << "http://[::1]:81/x" << true << "http"
+                          << "[::1]" << 81 << "/x";
+    QTest::newRow("ftp") << "ftp://h.example/x" << false << ""
+                         << "" << 0 << "";
+    QTest::newRow("line break") << "http://h.example/x\r\nHost: evil" << false << ""
+                                << "" << 0 << "";
+}
+
+void tst_httprequest::splitURL() {
+    QFETCH(QString, url);
+    QFETCH(bool, ok);
+    QString scheme = QStringLiteral("old"), server = QStringLiteral("old"),
+            objectPath = QStringLiteral("old");
+    int port = -1;
+    HTTPRequest request;
+    QCOMPARE(request.SplitURL(url, scheme, server, port, objectPath), ok);
+    QTEST(scheme, "scheme");
+    QTEST(server, "server");
+    QTEST(port, "port");
+    QTEST(objectPath, "objectPath");
+}
+
+void tst_httprequest::urlRefusal_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("reason"); // a part of it; empty: accepted
+    QTest::newRow("http") << "http://img.vexmor.com/anime/img/321.jpg"
+                          << "";
+    QTest::newRow("https, upper case") << "HTTPS://IMG.VEXMOR.COM/A.JPG"
+                                       << "";
+    QTest::newRow("blanks around") << " http://h.example/a b.jpg  "
+                                   << "";
+    QTest::newRow("CR") << "http://h.example/a\rb"
+                        << "control character U+000D at position 19";
+    QTest::newRow("LF") << "http://h.example/\n"
+                        << "U+000A";
+    QTest::newRow("NUL") << QStringLiteral("http://h.example/a") + QChar(0) + "b"
+                         << "U+0000";
+    QTest::newRow("tab") << "\thttp://h.example/"
+                         << "U+0009 at position 1";
+    QTest::newRow("DEL") << "http://h.example/\x7f"
+                         << "U+007F";
+    QTest::newRow("C1 next line") << QStringLiteral("http://h.example/\u0085") << "U+0085";
+    QTest::newRow("ftp") << "ftp://h.example/a"
+                         << "not ftp";
+    QTest::newRow("file") << "file:///etc/passwd"
+                          << "not file";
+    QTest::newRow("javascript") << "javascript:alert(1)"
+                                << "cannot take the URL apart";
+    QTest::newRow("no scheme") << "h.example/a.jpg"
+                               << "cannot take the URL apart";
+    QTest::newRow("port out of range") << "http://h.example:99999/"
+                                       << "cannot take the URL apart";
+    QTest::newRow("no host") << "http://:80/a.jpg"
+                             << "cannot take the URL apart";
+    QTest::newRow("one blank") << " "
+                               << "cannot take the URL apart";
+    QTest::newRow("empty") << ""
+                           << "cannot take the URL apart";
+}
+
+void tst_httprequest::urlRefusal() {
+    QFETCH(QString, url);
+    QFETCH(QString, reason);
+    const QString refusal = UrlCheck::refusal(url);
+    if (reason.isEmpty())
+        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+    else
+        QVERIFY2(refusal.contains(reason), qPrintable(refusal));
+}
+
+void tst_httprequest::refusedUrlsSendNothing_data() {
+    QTest::addColumn<QByteArray>("target"); // appended to the server's address
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("header injection") << QByteArray("/a.jpg\r\nX-Injected: 1") << "U+000D";
+    QTest::newRow("NUL") << QByteArray("/a.jpg\0.html", 12) << "U+0000";
+    QTest::newRow("bad port") << QByteArray("99/a.jpg") << "cannot take the URL apart";
+}
+
+void tst_httprequest::refusedUrlsSendNothing() {
+    QFETCH(QByteArray, target);
+    QFETCH(QString, reason);
+    TestHttpServer server;
+    server.route("/a.jpg", Reply::ok("picture"));
+    Recorder recorder;
+    const Outcome outcome = fetch(server.url(target), &recorder);
+    QVERIFY(outcome.failed);
+    QVERIFY2(outcome.failureText.contains(reason), qPrintable(outcome.failureText));
+    QVERIFY(recorder.sent.isEmpty());
+    QCOMPARE(server.requestCount(), 0);
+}
+
+// The redirect target of transfers().
+const QByteArray MovedBody = "the picture that moved";
+
+void tst_httprequest::transfers_data() {
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<QString>("failure");     // a part of the failure text; empty: success
+    QTest::addColumn<QByteArray>("expected"); // the body of a success
+    QTest::addColumn<qint64>("announced");    // the TotalBytes that the blocks carry
+
+    const QByteArray body = randomBytes(300 * 1024);
+    auto reply = [&](auto change) {
+        Reply r = Reply::ok(body);
+        change(r);
+        return r;
+    };
+    const qint64 size = body.size();
+    QTest::newRow("Content-Length") << Reply::ok(body) << "" << body << size;
+    QTest::newRow("empty body") << Reply::ok({}) << "" << QByteArray() << qint64(0);
+    QTest::newRow("chunked") << reply([](Reply& r) {
+        r.framing = TestHttpServer::Framing::Chunked;
+        r.blockSize = 7000;
+    }) << "" << body << qint64(-1);
+    // Without a length or chunks, an early end looks like the end.
+    QTest::newRow("until close") << reply([](Reply& r) {
+        r.framing = TestHttpServer::Framing::UntilClose;
+    }) << "" << body << qint64(-1);
+    QTest::newRow("slow blocks") << reply([](Reply& r) {
+        r.body = r.body.left(4000);
+        r.blockSize = 1000;
+        r.blockPauseMs = 30;
+    }) << "" << body.left(4000) << qint64(4000);
+    QTest::newRow("redirect") << Reply::redirect("/moved/target.jpg") << "" << MovedBody
+                              << qint64(MovedBody.size());
+    QTest::newRow("404") << Reply::error(404) << "\"HTTP/1.1 404 Not Found\"" << QByteArray()
+                         << qint64(0);
+    QTest::newRow("500") << Reply::error(500) << "\"HTTP/1.1 500 Internal Server Error\""
+                         << QByteArray() << qint64(0);
+    QTest::newRow("500, endless error page") << reply([](Reply& r) {
+        r.status = 500;
+        r.framing = TestHttpServer::Framing::Chunked;
+        r.endless = true;
+    }) << "500 Internal Server Error" << QByteArray()
+                                             << qint64(0);
+    QTest::newRow("cut short of Content-Length")
+        << reply([](Reply& r) { r.cutAfter = 100000; }) << "bytes remaining to read" << QByteArray()
+        << size;
+    QTest::newRow("cut short in chunks") << reply([](Reply& r) {
+        r.framing = TestHttpServer::Framing::Chunked;
+        r.blockSize = 10000;
+        r.cutAfter = 100000;
+    }) << "transfer closed" << QByteArray()
+                                         << qint64(-1);
+    QTest::newRow("connection reset") << reply([](Reply& r) {
+        r.cutAfter = 100000;
+        r.ending = TestHttpServer::Ending::Reset;
+    }) << "Connection reset" << QByteArray()
+                                      << size;
+    QTest::newRow("Content-Length of 10^15")
+        << reply([](Reply& r) { r.contentLength = 1000000000000000; }) << "bytes remaining to read"
+        << QByteArray() << qint64(1000000000000000);
+    QTest::newRow("redirect loop")
+        << Reply::redirect("/file.jpg") << "Maximum (10) redirects" << QByteArray() << qint64(0);
+    QTest::newRow("redirect to file:")
+        << Reply::redirect("file:///etc/passwd") << "Protocol \"file\" not supported"
+        << QByteArray() << qint64(0);
+    QTest::newRow("redirect to ftp:")
+        << Reply::redirect("ftp://127.0.0.1/") << "Protocol \"ftp\" not supported" << QByteArray()
+        << qint64(0);
+}
+
+void tst_httprequest::transfers() {
+    QFETCH(Reply, reply);
+    QFETCH(QString, failure);
+    QFETCH(QByteArray, expected);
+    QFETCH(qint64, announced);
+    TestHttpServer server;
+    server.route("/file.jpg", reply);
+    server.route("/moved/target.jpg", Reply::ok(MovedBody));
+    Recorder recorder;
+    const Outcome outcome = fetch(server.url("/file.jpg"), &recorder);
+
+    QCOMPARE(outcome.failed, !failure.isEmpty());
+    QVERIFY2(outcome.failureText.contains(failure), qPrintable(outcome.failureText));
+    if (!outcome.failed)
+        QCOMPARE(outcome.body, expected);
+    // What went into the body is exactly what the callback saw, with its counts.
+    QCOMPARE(recorder.received, outcome.body);
+    if (!recorder.receivedCounts.isEmpty())
+        QCOMPARE(recorder.receivedCounts.constLast(), qint64(outcome.body.size()));
+    for (qint64 total : std::as_const(recorder.totals))
+        QCOMPARE(total, announced);
+}
+
+void tst_httprequest::requestLineAgentAndSentBlock() {
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.01.0009"));
+    const QString agent = HTTPRequest::BuildUserAgent(*QCoreApplication::instance());
+    QVERIFY2(agent.startsWith(QCoreApplication::applicationName() + QStringLiteral("/1.01.0009 ")),
+             qPrintable(agent));
+
+    TestHttpServer server;
+    server.route("/anime/img/321.jpg?size=big", Reply::ok("picture"));
+    HTTPRequest request;
+    QString scheme, serverName, path;
+    int port = 0;
+    QVERIFY(request.SplitURL(server.url("/anime/img/321.jpg?size=big"), scheme, serverName, port,
+                             path));
+    QBuffer body;
+    body.open(QIODevice::WriteOnly);
+    Recorder recorder;
+    request.SendRequest(serverName, port, QStringLiteral("GET"), path, QStringLiteral("HTTP/1.1"),
+                        30000, agent, &recorder, &body);
+    QVERIFY2(!request.Failed(), qPrintable(request.FailureText()));
+    QCOMPARE(body.data(), QByteArray("picture"));
+
+    const QList<TestHttpServer::Request> seen = server.requests();
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen[0].method, QByteArray("GET"));
+    QCOMPARE(seen[0].target, QByteArray("/anime/img/321.jpg?size=big"));
+    QCOMPARE(seen[0].version, QByteArray("HTTP/1.1"));
+    QCOMPARE(seen[0].header("User-Agent"), agent.toUtf8());
+    // No compression: the body stays the server's bytes.
+    QVERIFY(seen[0].header("Accept-Encoding").isNull());
+    QVERIFY2(recorder.sent.startsWith("GET /anime/img/321.jpg?size=big HTTP/1.1\r\n"),
+             recorder.sent.constData());
+}
+
+void tst_httprequest::blocksAreCoalesced() {
+    const QByteArray body = randomBytes(16 * 1024 * 1024);
+    TestHttpServer server;
+    server.route("/big.bin", Reply::ok(body));
+    Recorder recorder;
+    const Outcome outcome = fetch(server.url("/big.bin"), &recorder);
+    QVERIFY2(!outcome.failed, qPrintable(outcome.failureText));
+    QCOMPARE(outcome.body, body);
+    QCOMPARE(recorder.received, body);
+    // Every block but the last has either some 256 KiB or comes at least 16 ms after the one
+    // before (the first: after the start), however small the pieces that libcurl delivers.
+    for (qsizetype i = 0; i + 1 < recorder.blockSizes.size(); ++i) {
+        const bool large = recorder.blockSizes[i] >= 256 * 1024;
+        const qint64 previous = i > 0 ? recorder.blockStartsNs[i - 1] : 0;
+        const bool late = recorder.blockStartsNs[i] - previous >= 16 * 1000 * 1000;
+        QVERIFY2(
+            large || late,
+            qPrintable(QStringLiteral("block %1 of %2 bytes").arg(i).arg(recorder.blockSizes[i])));
+    }
+}
+
+void tst_httprequest::eventsFlowWhileTheServerIsSilent() {
+    // The server holds its answer until the window's events have run a few times: if the
+    // request let none through, it would end by its timeout instead.
+    TestHttpServer server;
+    Reply reply = Reply::ok("late picture");
+    reply.holdAfter = 0;
+    server.route("/late.jpg", reply);
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    connect(&ticker, &QTimer::timeout, [&] {
+        if (server.requestCount() > 0 && ++ticks == 5)
+            server.release();
+    });
+    ticker.start();
+    const Outcome outcome = fetch(server.url("/late.jpg"), nullptr, 10000);
+    QVERIFY2(!outcome.failed, qPrintable(outcome.failureText));
+    QCOMPARE(outcome.body, QByteArray("late picture"));
+    QVERIFY(ticks >= 5);
+}
+
+void tst_httprequest::silenceTimesOut() {
+    TestHttpServer server;
+    Reply reply = Reply::ok(randomBytes(1000));
+    reply.cutAfter = 10;
+    reply.ending = TestHttpServer::Ending::Stall;
+    server.route("/stall.jpg", reply);
+    const Outcome outcome = fetch(server.url("/stall.jpg"), nullptr, 300);
+    QVERIFY(outcome.failed);
+    QVERIFY2(outcome.failureText.contains(QStringLiteral("Nothing was received for 300 ms")),
+             qPrintable(outcome.failureText));
+}
+
+void tst_httprequest::aModalCallbackHoldsTheTransfer() {
+    // The first block opens a "modal box" for longer than the timeout, while the server waits
+    // for it; that time is the person's, not the network's.
+    TestHttpServer server;
+    Reply reply = Reply::ok(randomBytes(3000));
+    reply.holdAfter = 1000;
+    server.route("/a.jpg", reply);
+    Recorder recorder;
+    recorder.onReceived = [&](bool&) {
+        if (recorder.blockSizes.size() != 1)
+            return;
+        QEventLoop box;
+        QTimer::singleShot(400, &box, &QEventLoop::quit);
+        box.exec();
+        server.release();
+    };
+    const Outcome outcome = fetch(server.url("/a.jpg"), &recorder, 200);
+    QVERIFY2(!outcome.failed, qPrintable(outcome.failureText));
+    QCOMPARE(outcome.body, reply.body);
+}
+
+void tst_httprequest::callbacksCancel_data() {
+    QTest::addColumn<bool>("inBlockSent");
+    QTest::newRow("BlockReceived") << false;
+    QTest::newRow("BlockSent") << true;
+}
+
+void tst_httprequest::callbacksCancel() {
+    QFETCH(bool, inBlockSent);
+    TestHttpServer server;
+    Reply reply = Reply::ok(randomBytes(64 * 1024));
+    reply.framing = TestHttpServer::Framing::Chunked;
+    reply.endless = true;
+    server.route("/endless.bin", reply);
+    Recorder recorder;
+    (inBlockSent ? recorder.onSent : recorder.onReceived) = [](bool& cancel) { cancel = true; };
+    const Outcome outcome = fetch(server.url("/endless.bin"), &recorder);
+    QVERIFY(outcome.failed);
+    QCOMPARE(outcome.failureText, QStringLiteral("The transfer was cancelled."));
+    QCOMPARE(recorder.blockSizes.size(), inBlockSent ? 0 : 1);
+}
+
+void tst_httprequest::failedWriteFails() {
+    TestHttpServer server;
+    server.route("/a.jpg", Reply::ok(randomBytes(100000)));
+    QFile full(QStringLiteral("/dev/full"));
+    QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    HTTPRequest request;
+    QString scheme, serverName, path;
+    int port = 0;
+    request.SplitURL(server.url("/a.jpg"), scheme, serverName, port, path);
+    Recorder recorder;
+    request.SendRequest(serverName, port, QStringLiteral("GET"), path, QStringLiteral("HTTP/1.1"),
+                        30000, QString(), &recorder, &full);
+    QVERIFY(request.Failed());
+    QVERIFY2(request.FailureText().startsWith(QStringLiteral("The body could not be written: ")) &&
+                 request.FailureText().size() > 31,
+             qPrintable(request.FailureText()));
+    // A block that could not be written is not reported as received.
+    QVERIFY(recorder.received.isEmpty());
+}
+
+void tst_httprequest::neverReentered() {
+    TestHttpServer server;
+    server.route("/a.jpg", Reply::ok("picture"));
+    HTTPRequest request;
+    Recorder recorder;
+    bool refused = false;
+    recorder.onReceived = [&](bool&) {
+        QBuffer other;
+        other.open(QIODevice::WriteOnly);
+        try {
+            request.SendRequest(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("GET"),
+                                QStringLiteral("/a.jpg"), QStringLiteral("HTTP/1.1"), 30000,
+                                QString(), nullptr, &other);
+        } catch (const LibraryError&) {
+            refused = true;
+        }
+    };
+    const Outcome outcome = fetch(request, server.url("/a.jpg"), &recorder);
+    QVERIFY(refused);
+    QVERIFY2(!outcome.failed, qPrintable(outcome.failureText));
+    QCOMPARE(outcome.body, QByteArray("picture"));
+    QCOMPARE(server.requestCount(), 1);
+}
+
+void tst_httprequest::callbackExceptionLeavesTheRequestUsable() {
+    TestHttpServer server;
+    server.route("/a.jpg", Reply::ok("picture"));
+    HTTPRequest request;
+    Recorder thrower;
+    thrower.onReceived = [](bool&) { throw std::runtime_error("callback failed"); };
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, fetch(request, server.url("/a.jpg"), &thrower));
+    QVERIFY(request.Failed());
+
+    const Outcome again = fetch(request, server.url("/a.jpg"), nullptr);
+    QVERIFY2(!again.failed, qPrintable(again.failureText));
+    QCOMPARE(again.body, QByteArray("picture"));
+}
+
+void tst_httprequest::unusableArgumentsThrow_data() {
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<int>("timeout");
+    QTest::addColumn<bool>("withBody");
+    QTest::newRow("POST") << "POST"
+                          << "HTTP/1.1" << 30000 << true;
+    QTest::newRow("HTTP/2") << "GET"
+                            << "HTTP/2" << 30000 << true;
+    QTest::newRow("no timeout") << "GET"
+                                << "HTTP/1.1" << 0 << true;
+    QTest::newRow("no body device") << "GET"
+                                    << "HTTP/1.1" << 30000 << false;
+}
+
+void tst_httprequest::unusableArgumentsThrow() {
+    QFETCH(QString, method);
+    QFETCH(QString, version);
+    QFETCH(int, timeout);
+    QFETCH(bool, withBody);
+    TestHttpServer server;
+    HTTPRequest request;
+    QString scheme, serverName, path;
+    int port = 0;
+    request.SplitURL(server.url("/a.jpg"), scheme, serverName, port, path);
+    QBuffer body;
+    body.open(QIODevice::WriteOnly);
+    QVERIFY_THROWS_EXCEPTION(LibraryError,
+                             request.SendRequest(serverName, port, method, path, version, timeout,
+                                                 QString(), nullptr, withBody ? &body : nullptr));
+    QCOMPARE(server.requestCount(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_httprequest)
+#include "tst_httprequest.moc"

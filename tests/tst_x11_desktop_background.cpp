@@ -1,0 +1,109 @@
+// The wallpaper that a setter published on a real X server's root window, as the platform reads
+// it and as the window shows it.
+#include "frmMain.h"
+#include "gui/DesktopBackdrop.h"
+#include "platform/Platform.h"
+#include "platform/linux/X11RootBackground.h"
+#include "support/PublishedRootPicture.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <xcb/xcb.h>
+
+namespace {
+
+xcb_connection_t* connection() {
+    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+QImage patternPicture(const QSize& size) {
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, qRgb(x & 0xff, y & 0xff, (x ^ y) & 0xff));
+    }
+    return picture;
+}
+
+// Names a pixmap that no longer exists, as a setter that exited without keeping it leaves.
+void publishStaleId() {
+    xcb_connection_t* c = connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const xcb_pixmap_t gone = xcb_generate_id(c);
+    for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"}) {
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_PIXMAP, 32, 1,
+                            &gone);
+        std::free(atom);
+    }
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+} // namespace
+
+class tst_x11_desktop_background : public QObject {
+    Q_OBJECT
+private slots:
+    void readsThePublishedPicture_data();
+    void readsThePublishedPicture();
+    void nothingUsableIsPublished();
+    void windowShowsItsPartOfThePictureWhereverItStands();
+};
+
+void tst_x11_desktop_background::readsThePublishedPicture_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("the whole screen") << QGuiApplication::primaryScreen()->geometry().size();
+    // A tile smaller than the screen, which the root window repeats.
+    QTest::newRow("a tile") << QSize(37, 23);
+}
+
+void tst_x11_desktop_background::readsThePublishedPicture() {
+    QFETCH(QSize, size);
+    const QImage picture = patternPicture(size);
+    PublishedRootPicture published(picture);
+    QVERIFY(published.isPublished());
+    QCOMPARE(readX11RootBackground(connection(), 0), picture);
+
+    const DesktopBackground background =
+        createPlatform()->desktopBackground({QGuiApplication::primaryScreen()->geometry()});
+    QCOMPARE(background.picture, picture);
+    QCOMPARE(background.origin, QPoint(0, 0));
+}
+
+void tst_x11_desktop_background::nothingUsableIsPublished() {
+    QVERIFY(readX11RootBackground(connection(), 0).isNull());
+    publishStaleId();
+    QVERIFY(readX11RootBackground(connection(), 0).isNull());
+    QVERIFY(readX11RootBackground(connection(), 99).isNull());
+    QVERIFY(readX11RootBackground(nullptr, 0).isNull());
+}
+
+void tst_x11_desktop_background::windowShowsItsPartOfThePictureWhereverItStands() {
+    const QImage picture = patternPicture(QGuiApplication::primaryScreen()->geometry().size());
+    PublishedRootPicture published(picture);
+    frmMain window;
+    auto* backdrop = window.findChild<DesktopBackdrop*>();
+    QVERIFY(backdrop);
+    QSignalSpy loaded(backdrop, &DesktopBackdrop::loaded);
+    window.move(100, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(loaded.count() == 1 || loaded.wait(20000));
+
+    for (const QPoint& place : {QPoint(100, 200), QPoint(613, 41)}) {
+        window.move(place);
+        QTRY_COMPARE(window.mapToGlobal(QPoint(0, 0)), place);
+        const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // Above the boxes, right of the panel; and right of the buttons.
+        for (const QPoint& at : {QPoint(138, 0), QPoint(300, 5), QPoint(456, 76), QPoint(450, 30)})
+            QCOMPARE(QColor(shown.pixel(at)), QColor(picture.pixel(place + at)));
+    }
+}
+
+QTEST_MAIN(tst_x11_desktop_background)
+#include "tst_x11_desktop_background.moc"

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the program and the whole test suite with AddressSanitizer and UndefinedBehaviorSanitizer
+# in ./build-asan and runs the suite there. No report is tolerated: reports are written to files,
+# so that one from a child process or a detached helper fails the run even where its test would
+# pass, and the first report ends its process.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=build-asan
+sanitizers="-fsanitize=address,undefined"
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS="$sanitizers -fno-sanitize-recover=all -fno-omit-frame-pointer -O1" \
+    -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" ${VEXMOR_CMAKE_ARGS:-}
+cmake --build "$build"
+
+reports=$root/$build/sanitizer-reports
+rm -rf "$reports"
+mkdir -p "$reports"
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$reports/asan"
+export LSAN_OPTIONS="suppressions=$root/tools/sanitizers/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
+
+status=0
+(cd "$build" && ctest --output-on-failure -j "$(nproc)") || status=$?
+if compgen -G "$reports/*" >/dev/null; then
+    echo "check-sanitizers: sanitizer reports:" >&2
+    cat "$reports"/* >&2
+    status=1
+fi
+exit "$status"
