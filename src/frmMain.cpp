@@ -17,8 +17,6 @@
 
 namespace {
 
-const QString RestingCaption = QStringLiteral("Vexmor link parser");
-
 // The panel behind the captions reaches past the window's top, left and bottom edges, so of
 // its outline only the right edge, at x = 137, shows.
 constexpr QRect PanelRect(-4, -4, 141, 85);
@@ -49,6 +47,8 @@ QPushButton* createButton(QWidget* parent, const QRect& geometry) {
 }
 
 } // namespace
+
+const QString frmMain::RestingCaption = QStringLiteral("Vexmor link parser");
 
 frmMain::frmMain()
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

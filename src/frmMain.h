@@ -44,6 +44,9 @@ protected:
 private:
     friend struct frmMainTestAccess;
 
+    // The caption at rest, and the start of the download's progress caption.
+    static const QString RestingCaption;
+
     void createControls();
     void Form_Load();
     void Form_Paint(const QRect& area);

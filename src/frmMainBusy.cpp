@@ -34,7 +34,7 @@ void frmMain::SetBusy(bool busy) {
         for (QWidget* input : inputs)
             input->setEnabled(true);
         txtSourceURL->setFocus(Qt::OtherFocusReason);
-        setWindowTitle(QStringLiteral("Vexmor link parser"));
+        setWindowTitle(RestingCaption);
     }
 }
 

@@ -97,7 +97,7 @@ void frmMain::BlockReceived(QByteArrayView /*Block*/, qint64 ReceivedBytes, qint
                             bool& Cancel) {
     const QString total = TotalBytes > 0 ? tsFormatLong(TotalBytes) : QStringLiteral("???");
     setWindowTitle(
-        QStringLiteral("Vexmor link parser [%1 / %2]").arg(tsFormatLong(ReceivedBytes), total));
+        QStringLiteral("%1 [%2 / %3]").arg(RestingCaption, tsFormatLong(ReceivedBytes), total));
     QCoreApplication::processEvents();
     if (CancelRequested) {
         CancelRequested = false;

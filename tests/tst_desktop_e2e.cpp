@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QWidget>
+
+#include <functional>
 
 namespace {
 
@@ -159,8 +162,7 @@ QImage tst_desktop_e2e::screenshot(const QRect& area) const {
 QString tst_desktop_e2e::copiedText(const QStringList& keys) {
     const QString marker = QStringLiteral("(nothing copied yet)");
     QGuiApplication::clipboard()->setText(marker);
-    if (!QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == marker; },
-                         Patience))
+    if (!QTest::qWaitFor([&] { return QGuiApplication::clipboard()->text() == marker; }, Patience))
         qWarning("the test could not take the clipboard");
     xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + keys);
     QString text;
@@ -178,9 +180,7 @@ void tst_desktop_e2e::opensCentredWithItsCaptionAndSize() {
     QCOMPARE(geometry.size(), WindowSize);
     const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
     QVERIFY2((geometry.center() - centre).manhattanLength() <= 2,
-             qPrintable(QStringLiteral("window at %1,%2")
-                            .arg(geometry.x())
-                            .arg(geometry.y())));
+             qPrintable(QStringLiteral("window at %1,%2").arg(geometry.x()).arg(geometry.y())));
 }
 
 void tst_desktop_e2e::enterGivesTheDirectLink() {
@@ -224,16 +224,33 @@ void tst_desktop_e2e::wallpaperShowsBehindTheBoxesAndFollowsTheWindow() {
     const QList<QRect> wallpaperAreas{QRect(138, 0, 319, 12), QRect(138, 34, 319, 6),
                                       QRect(138, 62, 319, 15), QRect(446, 0, 11, 77),
                                       QRect(417, 12, 3, 49)};
+    const auto moveWindow = [this] {
+        xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), m_window,
+                 QStringLiteral("173"), QStringLiteral("291")});
+    };
+    // Another program's window over it, then gone: the window repaints what it uncovers.
+    const auto coverAndUncover = [this] {
+        QWidget cover(nullptr, Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        cover.setPalette(QPalette(Qt::red));
+        cover.setAutoFillBackground(true);
+        cover.setGeometry(windowGeometry(m_window).adjusted(-10, -10, 10, 10));
+        cover.show();
+        QTest::qWaitFor([&] { return screenshot(cover.geometry()).pixel(5, 5) == qRgb(255, 0, 0); },
+                        Patience);
+    };
+    const QList<std::pair<QString, std::function<void()>>> situations{
+        {QStringLiteral("as it opened"), [] {}},
+        {QStringLiteral("moved"), moveWindow},
+        {QStringLiteral("uncovered"), coverAndUncover},
+    };
 
-    for (const QPoint& place : {QPoint(), QPoint(173, 291)}) {
-        if (!place.isNull()) {
-            xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), m_window,
-                     QString::number(place.x()), QString::number(place.y())});
-        }
+    for (const auto& [situation, bringAbout] : situations) {
+        bringAbout();
         QRect geometry;
         QImage shot;
         std::optional<QPoint> difference;
-        // The wallpaper is read after the window shows, and a moved window repaints: wait for it.
+        // The wallpaper is read after the window shows, and a window repaints for its new place
+        // or what was uncovered: wait for it.
         QTest::qWaitFor(
             [&] {
                 geometry = windowGeometry(m_window);
@@ -246,7 +263,8 @@ void tst_desktop_e2e::wallpaperShowsBehindTheBoxesAndFollowsTheWindow() {
                 return !difference;
             },
             Patience);
-        QVERIFY2(!difference, qPrintable(QStringLiteral("window at %1,%2 differs at %3,%4")
+        QVERIFY2(!difference, qPrintable(QStringLiteral("%1: window at %2,%3 differs at %4,%5")
+                                             .arg(situation)
                                              .arg(geometry.x())
                                              .arg(geometry.y())
                                              .arg(difference->x())
@@ -277,20 +295,21 @@ void tst_desktop_e2e::installedProgramHasItsReadMeIconAndDesktopEntry() {
         &exitCode);
     QCOMPARE(exitCode, 0);
     const QString id = QStringLiteral(VEXMOR_APP_ID);
-    for (const QString& file :
-         {QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(id),
-          QStringLiteral("share/icons/hicolor/16x16/apps/%1.png").arg(id),
-          QStringLiteral("share/icons/hicolor/32x32/apps/%1.png").arg(id),
-          QStringLiteral("share/icons/hicolor/48x48/apps/%1.png").arg(id)})
+    for (const QString& file : {QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(id),
+                                QStringLiteral("share/icons/hicolor/16x16/apps/%1.png").arg(id),
+                                QStringLiteral("share/icons/hicolor/32x32/apps/%1.png").arg(id),
+                                QStringLiteral("share/icons/hicolor/48x48/apps/%1.png").arg(id)})
         QVERIFY2(QFile::exists(prefix.filePath(file)), qPrintable(file));
 
-    const QString entryText =
-        readText(prefix.filePath(QStringLiteral("share/applications/%1.desktop").arg(id)));
+    const QString entry = prefix.filePath(QStringLiteral("share/applications/%1.desktop").arg(id));
+    const QString entryText = readText(entry);
     QString command;
     for (const QString& line : entryText.split(u'\n')) {
         if (line.startsWith(QStringLiteral("Exec=")))
             command = line.mid(5).section(u' ', 0, 0);
     }
+    const QString problems = run(QStringLiteral("desktop-file-validate"), {entry}, &exitCode);
+    QVERIFY2(exitCode == 0 && problems.isEmpty(), qPrintable(problems));
     QVERIFY(entryText.contains(QStringLiteral("\nIcon=") + id + u'\n'));
     QVERIFY(entryText.contains(QStringLiteral("\nCategories=Network;FileTransfer;\n")));
     QVERIFY(entryText.contains(QStringLiteral("\nName[ru]=")));
@@ -311,8 +330,8 @@ void tst_desktop_e2e::installedProgramHasItsReadMeIconAndDesktopEntry() {
 
     const QString icons = run(QStringLiteral("xprop"),
                               {QStringLiteral("-id"), m_window, QStringLiteral("_NET_WM_ICON")});
-    for (const QString& size : {QStringLiteral("16 x 16"), QStringLiteral("32 x 32"),
-                                QStringLiteral("48 x 48")})
+    for (const QString& size :
+         {QStringLiteral("16 x 16"), QStringLiteral("32 x 32"), QStringLiteral("48 x 48")})
         QVERIFY2(icons.contains(QStringLiteral("Icon (") + size + u')'), qPrintable(size));
 
     xdotool({QStringLiteral("key"), QStringLiteral("F1")});

@@ -1,6 +1,7 @@
 // How a desktop's configured wallpaper is found in its settings and laid out on the screens.
 #include "platform/DesktopBackground.h"
 #include "platform/linux/DesktopWallpaperSettings.h"
+#include "platform/Platform.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,13 @@ struct Probe {
     QColor colour;
 };
 
+QString solidPicture(const QString& path, const QColor& colour) {
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(colour);
+    picture.save(path);
+    return path;
+}
+
 void writeFile(const QString& path, const QByteArray& content) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -55,6 +63,8 @@ private slots:
     void gnomeSettings();
     void plasmaSettings();
     void pictureFileBehindAWallpaperPath();
+    void runningDesktopsSettings_data();
+    void runningDesktopsSettings();
 
 private:
     QTemporaryDir m_dir;
@@ -74,14 +84,19 @@ void tst_desktop_wallpaper::placement_data() {
     QTest::newRow("none") << WallpaperPlacement::None
                           << QList<Probe>{{{5, 5}, Green}, {{30, 2}, Green}};
     QTest::newRow("tiled") << WallpaperPlacement::Tiled
-                           << QList<Probe>{{{2, 2}, Red}, {{22, 2}, Red}, {{2, 7}, Blue},
-                                           {{32, 7}, White}};
+                           << QList<Probe>{
+                                  {{2, 2}, Red}, {{22, 2}, Red}, {{2, 7}, Blue}, {{32, 7}, White}};
     QTest::newRow("centred") << WallpaperPlacement::Centred
-                             << QList<Probe>{{{5, 5}, Green}, {{12, 2}, Blue}, {{25, 2}, White},
+                             << QList<Probe>{{{5, 5}, Green},
+                                             {{12, 2}, Blue},
+                                             {{25, 2}, White},
                                              {{35, 5}, Green}};
     QTest::newRow("scaled") << WallpaperPlacement::Scaled
-                            << QList<Probe>{{{5, 5}, Green}, {{16, 0}, Red}, {{16, 8}, Blue},
-                                            {{23, 8}, White}, {{35, 5}, Green}};
+                            << QList<Probe>{{{5, 5}, Green},
+                                            {{16, 0}, Red},
+                                            {{16, 8}, Blue},
+                                            {{23, 8}, White},
+                                            {{35, 5}, Green}};
     QTest::newRow("stretched") << WallpaperPlacement::Stretched
                                << QList<Probe>{{{20, 0}, Red}, {{5, 8}, Blue}, {{35, 8}, White}};
     QTest::newRow("zoomed") << WallpaperPlacement::Zoomed
@@ -103,13 +118,13 @@ void tst_desktop_wallpaper::spannedCoversAllScreensTogether() {
     // Side by side, the desktop 40 x 10 from (-20, 0): spanned, the picture is zoomed over both,
     // so the right screen's left part shows the picture's right half.
     const QList<QRect> screens{QRect(-20, 0, 20, 10), QRect(0, 0, 20, 10)};
-    const DesktopBackground spanned = composeDesktopBackground(
-        screens, {{m_picturePath, WallpaperPlacement::Spanned, {Green}}});
+    const DesktopBackground spanned =
+        composeDesktopBackground(screens, {{m_picturePath, WallpaperPlacement::Spanned, {Green}}});
     QCOMPARE(spanned.origin, QPoint(-20, 0));
     QCOMPARE(spanned.picture.pixelColor(25, 5), White);
     QCOMPARE(spanned.picture.pixelColor(5, 5), Blue);
-    const DesktopBackground each = composeDesktopBackground(
-        screens, {{m_picturePath, WallpaperPlacement::Zoomed, {Green}}});
+    const DesktopBackground each =
+        composeDesktopBackground(screens, {{m_picturePath, WallpaperPlacement::Zoomed, {Green}}});
     QCOMPARE(each.picture.pixelColor(25, 5), Blue);
 }
 
@@ -117,9 +132,9 @@ void tst_desktop_wallpaper::eachScreenHasItsOwnWallpaper() {
     // The last wallpaper serves the screens beyond the list; a gap between screens is the first
     // screen's colour.
     const QList<QRect> screens{QRect(0, 0, 10, 10), QRect(10, 0, 10, 10), QRect(30, 0, 10, 10)};
-    const DesktopBackground background = composeDesktopBackground(
-        screens, {{QString(), WallpaperPlacement::None, {Green}},
-                  {m_picturePath, WallpaperPlacement::Stretched, {Blue}}});
+    const DesktopBackground background =
+        composeDesktopBackground(screens, {{QString(), WallpaperPlacement::None, {Green}},
+                                           {m_picturePath, WallpaperPlacement::Stretched, {Blue}}});
     QCOMPARE(background.picture.size(), QSize(40, 10));
     QCOMPARE(background.picture.pixelColor(5, 5), Green);
     QCOMPARE(background.picture.pixelColor(15, 1), Red);
@@ -142,15 +157,16 @@ void tst_desktop_wallpaper::gradientColours() {
     QFETCH(QPoint, darkEnd);
     QFETCH(QPoint, lightEnd);
     const DesktopBackground background = composeDesktopBackground(
-        {QRect(0, 0, 40, 10)}, {{QString(), WallpaperPlacement::None, {Qt::black, White, shading}}});
+        {QRect(0, 0, 40, 10)},
+        {{QString(), WallpaperPlacement::None, {Qt::black, White, shading}}});
     QVERIFY(background.picture.pixelColor(darkEnd).lightness() < 40);
     QVERIFY(background.picture.pixelColor(lightEnd).lightness() > 215);
 }
 
 void tst_desktop_wallpaper::unreadablePictureLeavesTheColour() {
     const DesktopBackground background = composeDesktopBackground(
-        {QRect(0, 0, 8, 8)}, {{m_dir.filePath(QStringLiteral("missing.jpg")),
-                               WallpaperPlacement::Zoomed, {Green}}});
+        {QRect(0, 0, 8, 8)},
+        {{m_dir.filePath(QStringLiteral("missing.jpg")), WallpaperPlacement::Zoomed, {Green}}});
     QCOMPARE(background.picture.pixelColor(4, 4), Green);
     QVERIFY(composeDesktopBackground({QRect(0, 0, 8, 8)}, {}).picture.isNull());
 }
@@ -262,6 +278,66 @@ void tst_desktop_wallpaper::pictureFileBehindAWallpaperPath() {
     QCOMPARE(wallpaperPictureFile(m_picturePath, QSize(1, 1)), m_picturePath);
     QCOMPARE(wallpaperPictureFile(m_dir.filePath(QStringLiteral("none.xml")), QSize(1, 1)),
              QString());
+}
+
+void tst_desktop_wallpaper::runningDesktopsSettings_data() {
+    QTest::addColumn<QString>("desktop");
+    QTest::addColumn<QColor>("shown");
+    QTest::newRow("GNOME in its dark style") << QStringLiteral("ubuntu:GNOME") << Blue;
+    QTest::newRow("Cinnamon") << QStringLiteral("X-Cinnamon") << Red;
+    QTest::newRow("MATE") << QStringLiteral("MATE") << Red;
+    QTest::newRow("KDE Plasma") << QStringLiteral("KDE") << Red;
+    QTest::newRow("a desktop without such settings") << QStringLiteral("XFCE") << QColor();
+}
+
+void tst_desktop_wallpaper::runningDesktopsSettings() {
+    QFETCH(QString, desktop);
+    QFETCH(QColor, shown);
+    // The desktops' own settings: a settings tool that answers as GNOME's does, and Plasma's
+    // configuration files.
+    const QString light = solidPicture(m_dir.filePath(QStringLiteral("light.png")), Red);
+    const QString dark = solidPicture(m_dir.filePath(QStringLiteral("dark.png")), Blue);
+    const QString tools = m_dir.filePath(QStringLiteral("bin"));
+    writeFile(tools + QStringLiteral("/gsettings"),
+              QStringLiteral("#!/bin/sh\n"
+                             "case \"$1 $2\" in\n"
+                             "'list-recursively org.gnome.desktop.background'|"
+                             "'list-recursively org.cinnamon.desktop.background')\n"
+                             "  echo \"$2 picture-uri 'file://%1'\"\n"
+                             "  echo \"$2 picture-uri-dark 'file://%2'\"\n"
+                             "  echo \"$2 picture-options 'stretched'\" ;;\n"
+                             "'list-recursively org.mate.background')\n"
+                             "  echo \"$2 picture-filename '%1'\" ;;\n"
+                             "'get org.gnome.desktop.interface') echo \"'prefer-dark'\" ;;\n"
+                             "*) exit 1 ;;\n"
+                             "esac\n")
+                  .arg(light, dark)
+                  .toUtf8());
+    QFile::setPermissions(tools + QStringLiteral("/gsettings"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString config = m_dir.filePath(QStringLiteral("config"));
+    writeFile(config + QStringLiteral("/plasma-org.kde.plasma.desktop-appletsrc"),
+              QStringLiteral("[Containments][3]\nlastScreen=0\nwallpaperplugin=org.kde.image\n"
+                             "[Containments][3][Wallpaper][org.kde.image][General]\n"
+                             "Image=file://%1\nFillMode=0\n")
+                  .arg(light)
+                  .toUtf8());
+
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", tools.toUtf8() + ':' + path);
+    qputenv("XDG_CONFIG_HOME", config.toUtf8());
+    qputenv("XDG_CURRENT_DESKTOP", desktop.toUtf8());
+    const DesktopBackground background = createPlatform()->desktopBackground({QRect(0, 0, 16, 8)});
+    qputenv("PATH", path);
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_CURRENT_DESKTOP");
+
+    if (!shown.isValid()) {
+        QVERIFY(background.picture.isNull());
+        return;
+    }
+    QCOMPARE(background.picture.size(), QSize(16, 8));
+    QCOMPARE(background.picture.pixelColor(8, 4), shown);
 }
 
 QTEST_MAIN(tst_desktop_wallpaper)

@@ -2,12 +2,10 @@
 // it and as the window shows it.
 #include "frmMain.h"
 #include "gui/DesktopBackdrop.h"
-#include "platform/Platform.h"
 #include "platform/linux/X11RootBackground.h"
+#include "platform/Platform.h"
 #include "support/PublishedRootPicture.h"
 
-#include <cstdlib>
-#include <cstring>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
@@ -27,21 +25,6 @@ QImage patternPicture(const QSize& size) {
             picture.setPixel(x, y, qRgb(x & 0xff, y & 0xff, (x ^ y) & 0xff));
     }
     return picture;
-}
-
-// Names a pixmap that no longer exists, as a setter that exited without keeping it leaves.
-void publishStaleId() {
-    xcb_connection_t* c = connection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const xcb_pixmap_t gone = xcb_generate_id(c);
-    for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"}) {
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom->atom, XCB_ATOM_PIXMAP, 32, 1,
-                            &gone);
-        std::free(atom);
-    }
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 } // namespace
@@ -77,7 +60,7 @@ void tst_x11_desktop_background::readsThePublishedPicture() {
 
 void tst_x11_desktop_background::nothingUsableIsPublished() {
     QVERIFY(readX11RootBackground(connection(), 0).isNull());
-    publishStaleId();
+    PublishedRootPicture::publishStaleId();
     QVERIFY(readX11RootBackground(connection(), 0).isNull());
     QVERIFY(readX11RootBackground(connection(), 99).isNull());
     QVERIFY(readX11RootBackground(nullptr, 0).isNull());

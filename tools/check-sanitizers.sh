@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the program and the whole test suite with AddressSanitizer and UndefinedBehaviorSanitizer
-# in ./build-asan and runs the suite there. No report is tolerated: reports are written to files,
-# so that one from a child process or a detached helper fails the run even where its test would
-# pass, and the first report ends its process.
+# in ./build-asan and runs the suite there. No report is tolerated: the first one aborts its
+# process (a crash, which no test takes for an expected failure of a child program), and
+# AddressSanitizer's and LeakSanitizer's reports are also written to files, so that one from a
+# child process whose test would pass all the same fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -17,9 +18,9 @@ cmake --build "$build"
 reports=$root/$build/sanitizer-reports
 rm -rf "$reports"
 mkdir -p "$reports"
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$reports/asan"
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:log_path=$reports/asan"
 export LSAN_OPTIONS="suppressions=$root/tools/sanitizers/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports/ubsan"
+export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
 
 status=0
 (cd "$build" && ctest --output-on-failure -j "$(nproc)") || status=$?

@@ -46,14 +46,12 @@ void DesktopBackdrop::startReading() {
     // uses them.
     Platform& platform = Platform::instance();
     auto result = std::make_shared<DesktopBackground>();
-    m_reader = QThread::create(
-        [&platform, result, screens = screensInPixels()] {
-            *result = platform.desktopBackground(screens);
-        });
+    m_reader = QThread::create([&platform, result, screens = screensInPixels()] {
+        *result = platform.desktopBackground(screens);
+    });
     m_reader->setParent(this);
     connect(m_reader, &QThread::finished, this, [this, result] {
         m_background = std::move(*result);
-        m_loaded = true;
         m_window->update();
         emit loaded();
     });
@@ -65,7 +63,7 @@ void DesktopBackdrop::paint(QPainter& painter, const QRect& area) {
         startReading();
     if (m_background.picture.isNull()) {
         painter.fillRect(area, m_background.colour.isValid() ? QBrush(m_background.colour)
-                                                            : m_window->palette().window());
+                                                             : m_window->palette().window());
         return;
     }
     // The picture is in screen pixels: paint in them, so that it shows pixel for pixel, and

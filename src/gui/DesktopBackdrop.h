@@ -23,10 +23,8 @@ public:
 
     // Paints the background within `area` of the window (its own coordinates).
     void paint(QPainter& painter, const QRect& area);
-    // The background has been read, whether or not the desktop has a picture.
-    bool isLoaded() const { return m_loaded; }
-
 signals:
+    // The background has been read, whether or not the desktop has a picture.
     void loaded();
 
 protected:
@@ -37,6 +35,5 @@ private:
 
     QWidget* m_window;
     DesktopBackground m_background;
-    bool m_loaded = false;
     QThread* m_reader = nullptr;
 };

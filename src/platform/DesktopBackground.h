@@ -19,13 +19,13 @@ struct DesktopBackground {
 
 // How a wallpaper picture covers a screen.
 enum class WallpaperPlacement {
-    None,       // no picture: the colour only
-    Tiled,      // repeated from the screen's top-left corner
-    Centred,    // natural size, centred, the colour around it
-    Scaled,     // as large as fits whole, centred, the colour beside it
-    Stretched,  // to the screen's size, proportions lost
-    Zoomed,     // as small as covers the screen, centred, cut at the edges
-    Spanned,    // zoomed over all the screens together
+    None,      // no picture: the colour only
+    Tiled,     // repeated from the screen's top-left corner
+    Centred,   // natural size, centred, the colour around it
+    Scaled,    // as large as fits whole, centred, the colour beside it
+    Stretched, // to the screen's size, proportions lost
+    Zoomed,    // as small as covers the screen, centred, cut at the edges
+    Spanned,   // zoomed over all the screens together
 };
 
 // The colour behind or instead of a picture: one colour, or a gradient from the first colour to

@@ -17,8 +17,8 @@ xcb_screen_t* defaultScreen(xcb_connection_t* c) {
 }
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
     const xcb_atom_t result = reply ? reply->atom : XCB_ATOM_NONE;
     std::free(reply);
     return result;
@@ -27,8 +27,8 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name) {
 void setRootProperties(xcb_connection_t* c, xcb_window_t root, const xcb_pixmap_t* pixmap) {
     for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"}) {
         if (pixmap)
-            xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom(c, name), XCB_ATOM_PIXMAP,
-                                32, 1, pixmap);
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom(c, name), XCB_ATOM_PIXMAP, 32,
+                                1, pixmap);
         else
             xcb_delete_property(c, root, atom(c, name));
     }
@@ -66,6 +66,13 @@ PublishedRootPicture::PublishedRootPicture(const QImage& picture) {
     xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
     setRootProperties(c, screen->root, &m_pixmap);
     // A round trip: the server has done all of it before the test goes on.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+void PublishedRootPicture::publishStaleId() {
+    xcb_connection_t* c = connection();
+    const xcb_pixmap_t gone = xcb_generate_id(c);
+    setRootProperties(c, defaultScreen(c)->root, &gone);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 

@@ -14,6 +14,10 @@ public:
 
     bool isPublished() const { return m_pixmap != 0; }
 
+    // Publishes the id of a pixmap that does not exist, as a setter that exited without keeping
+    // its pixmap leaves behind.
+    static void publishStaleId();
+
 private:
     quint32 m_pixmap = 0;
 };

@@ -8,5 +8,4 @@ struct frmMainTestAccess {
     static bool cancelRequested(const frmMain& w) { return w.CancelRequested; }
     static void setBusy(frmMain& w, bool busy) { w.SetBusy(busy); }
     static void endSession(frmMain& w) { w.SessionEnding(); }
-    static void setCancelRequested(frmMain& w, bool value) { w.CancelRequested = value; }
 };

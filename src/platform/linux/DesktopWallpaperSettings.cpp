@@ -115,14 +115,15 @@ QString stillPictureOfDescription(const QString& path, const QSize& screen) {
         QString best;
         qint64 bestDistance = -1;
         const qint64 screenArea = qint64(screen.width()) * screen.height();
-        while (!xml.atEnd() && !(xml.readNext() == QXmlStreamReader::EndElement &&
-                                 xml.name() == u"file")) {
+        while (!xml.atEnd() &&
+               !(xml.readNext() == QXmlStreamReader::EndElement && xml.name() == u"file")) {
             if (xml.isCharacters()) {
                 direct += xml.text();
             } else if (xml.isStartElement() && xml.name() == u"size") {
-                const qint64 distance = std::abs(xml.attributes().value(QLatin1StringView("width")).toLongLong() *
-                                                     xml.attributes().value(QLatin1StringView("height")).toLongLong() -
-                                                 screenArea);
+                const qint64 distance =
+                    std::abs(xml.attributes().value(QLatin1StringView("width")).toLongLong() *
+                                 xml.attributes().value(QLatin1StringView("height")).toLongLong() -
+                             screenArea);
                 const QString candidate = xml.readElementText().trimmed();
                 if (bestDistance < 0 || distance < bestDistance) {
                     bestDistance = distance;
@@ -143,10 +144,10 @@ QString bestImageOfPackage(const QString& folder, const QSize& screen) {
     qint64 bestDistance = -1;
     for (const QFileInfo& image : images.entryInfoList(QDir::Files, QDir::Name)) {
         const QRegularExpressionMatch size = sizeName.match(image.fileName());
-        const qint64 distance =
-            size.hasMatch() ? std::abs(size.captured(1).toLongLong() - screen.width()) +
-                                  std::abs(size.captured(2).toLongLong() - screen.height())
-                            : std::numeric_limits<qint64>::max() / 2;
+        const qint64 distance = size.hasMatch()
+                                    ? std::abs(size.captured(1).toLongLong() - screen.width()) +
+                                          std::abs(size.captured(2).toLongLong() - screen.height())
+                                    : std::numeric_limits<qint64>::max() / 2;
         if (bestDistance < 0 || distance < bestDistance) {
             bestDistance = distance;
             best = image.filePath();
@@ -177,12 +178,10 @@ QList<ScreenWallpaper> gnomeFamilyWallpapers(const QString& schema, const QList<
     const QString listing = runSettingsTool({QStringLiteral("list-recursively"), schema});
     if (listing.isEmpty())
         return {};
-    const bool dark =
-        schema == QStringLiteral("org.gnome.desktop.background") &&
-        settingValue(runSettingsTool({QStringLiteral("get"),
-                                      QStringLiteral("org.gnome.desktop.interface"),
-                                      QStringLiteral("color-scheme")})) ==
-            QStringLiteral("prefer-dark");
+    const bool dark = schema == QStringLiteral("org.gnome.desktop.background") &&
+                      settingValue(runSettingsTool(
+                          {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
+                           QStringLiteral("color-scheme")})) == QStringLiteral("prefer-dark");
     ScreenWallpaper wallpaper = gnomeWallpaper(listing, dark);
     wallpaper.picturePath = wallpaperPictureFile(wallpaper.picturePath, screens.first().size());
     return {wallpaper};
@@ -190,9 +189,9 @@ QList<ScreenWallpaper> gnomeFamilyWallpapers(const QString& schema, const QList<
 
 QList<ScreenWallpaper> plasmaDesktopWallpapers(const QList<QRect>& screens) {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    const QString activity = kdeConfigValue(
-        readFile(config + QStringLiteral("/kactivitymanagerdrc")), QStringLiteral("main"),
-        QStringLiteral("currentActivity"));
+    const QString activity =
+        kdeConfigValue(readFile(config + QStringLiteral("/kactivitymanagerdrc")),
+                       QStringLiteral("main"), QStringLiteral("currentActivity"));
     QList<ScreenWallpaper> wallpapers = plasmaWallpapers(
         readFile(config + QStringLiteral("/plasma-org.kde.plasma.desktop-appletsrc")),
         screens.size(), activity);
@@ -215,8 +214,8 @@ ScreenWallpaper gnomeWallpaper(const QString& listing, bool dark) {
     }
     ScreenWallpaper wallpaper;
     // MATE names a file, the others a URI.
-    QString picture = keys.value(QStringLiteral("picture-filename"),
-                                 keys.value(QStringLiteral("picture-uri")));
+    QString picture =
+        keys.value(QStringLiteral("picture-filename"), keys.value(QStringLiteral("picture-uri")));
     const QString darkPicture = keys.value(QStringLiteral("picture-uri-dark"));
     if (dark && !darkPicture.isEmpty())
         picture = darkPicture;
@@ -267,8 +266,7 @@ QList<ScreenWallpaper> plasmaWallpapers(const QString& appletsrc, qsizetype scre
             if (containment.keys.value(QStringLiteral("wallpaperplugin")).isEmpty() ||
                 containment.keys.value(QStringLiteral("lastScreen")).toInt() != screen)
                 continue;
-            if (!chosen ||
-                containment.keys.value(QStringLiteral("activityId")) == activity)
+            if (!chosen || containment.keys.value(QStringLiteral("activityId")) == activity)
                 chosen = &containment;
         }
         if (!chosen)
@@ -281,14 +279,13 @@ QList<ScreenWallpaper> plasmaWallpapers(const QString& appletsrc, qsizetype scre
             wallpaper.picturePath = localPath(settings.value(
                 QStringLiteral("Image"), QStringLiteral("/usr/share/wallpapers/Next/")));
             wallpaper.placement = plasmaPlacement(
-                settings.value(QStringLiteral("FillMode"), QStringLiteral("2"))
-                    .toInt());
+                settings.value(QStringLiteral("FillMode"), QStringLiteral("2")).toInt());
         } else {
             // The plain-colour plugin and the others that draw no picture of a file.
             wallpaper.placement = WallpaperPlacement::None;
         }
-        wallpaper.colour.first = plasmaColour(
-            settings.value(QStringLiteral("Color"), QStringLiteral("0,0,0")));
+        wallpaper.colour.first =
+            plasmaColour(settings.value(QStringLiteral("Color"), QStringLiteral("0,0,0")));
         wallpapers.append(wallpaper);
     }
     return wallpapers;

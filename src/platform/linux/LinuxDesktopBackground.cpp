@@ -3,15 +3,15 @@
 #include "platform/linux/DesktopWallpaperSettings.h"
 #include "platform/linux/X11RootBackground.h"
 
-#include <QGuiApplication>
 #include <cstdlib>
+#include <QGuiApplication>
 #include <xcb/xcb.h>
 
 namespace {
 
 QImage publishedX11Background() {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                              : nullptr;
+    const auto* x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11)
         return {};
     // The screen that the toolkit's connection opened: the one DISPLAY names.

@@ -54,14 +54,14 @@ uint8_t bitsPerPixel(xcb_connection_t* connection, uint8_t depth) {
 
 // The pixmap named by a root window property, or none.
 xcb_pixmap_t publishedPixmap(xcb_connection_t* connection, xcb_window_t root, const char* name) {
-    const auto atom = reply(connection,
-                            xcb_intern_atom(connection, 1, uint16_t(std::strlen(name)), name),
-                            xcb_intern_atom_reply);
+    const auto atom =
+        reply(connection, xcb_intern_atom(connection, 1, uint16_t(std::strlen(name)), name),
+              xcb_intern_atom_reply);
     if (!atom || atom->atom == XCB_ATOM_NONE)
         return XCB_NONE;
-    const auto property = reply(
-        connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_PIXMAP, 0, 1),
-        xcb_get_property_reply);
+    const auto property =
+        reply(connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_PIXMAP, 0, 1),
+              xcb_get_property_reply);
     if (!property || property->format != 32 || xcb_get_property_value_length(property.get()) < 4)
         return XCB_NONE;
     return *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(property.get()));
@@ -79,10 +79,10 @@ QImage readPixmap(xcb_connection_t* connection, const xcb_screen_t* screen, xcb_
                                XCB_IMAGE_ORDER_LSB_FIRST) == (Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
     if (!visual || bitsPerPixel(connection, geometry->depth) != 32 || !machineOrder)
         return {};
-    const bool rgb = visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 &&
-                     visual->blue_mask == 0xff;
-    const bool bgr = visual->red_mask == 0xff && visual->green_mask == 0xff00 &&
-                     visual->blue_mask == 0xff0000;
+    const bool rgb =
+        visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 && visual->blue_mask == 0xff;
+    const bool bgr =
+        visual->red_mask == 0xff && visual->green_mask == 0xff00 && visual->blue_mask == 0xff0000;
     if (!rgb && !bgr)
         return {};
 

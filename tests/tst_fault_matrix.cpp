@@ -1,0 +1,239 @@
+// Every fault of the server or the disk that a download can meet, through the window's real
+// path, and what it must leave behind: its report, the file that stood at the target as it was,
+// no temporary file beside it, and the description list untouched.
+#include "frmMain.h"
+#include "support/FileContents.h"
+#include "support/frmMainTestAccess.h"
+#include "support/RecordingPlatform.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestHttpServer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <sched.h>
+#include <sys/mount.h>
+
+using Reply = TestHttpServer::Reply;
+
+namespace {
+
+struct Route {
+    QByteArray target;
+    Reply reply;
+};
+
+// What is wrong on the disk side; Sound for the server's faults.
+enum class Disk { Sound, MissingFolder, FolderAtTarget, Full, ListReadOnly, ListIsFolder };
+
+const QString DownloadFailed = QStringLiteral("Не удалось скачать файл.");
+const QString SaveFailed = QStringLiteral("Не удалось сохранить скаченный файл.");
+const QByteArray OldPicture = "the picture that was there before";
+const QByteArray EarlierLines = "\"old.jpg\"  http://example.org/old.jpg\r\n";
+const QString TargetName = QStringLiteral("a.jpg");
+const QString ListName = QStringLiteral("Descript.ion");
+// Larger than the small file system of the full-disk case, and several blocks long.
+constexpr qsizetype BodySize = 512 * 1024;
+
+QByteArray body() {
+    QByteArray bytes(BodySize, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 7919) >> 5);
+    return bytes;
+}
+
+Reply cutAfter(qint64 bytes, TestHttpServer::Framing framing, TestHttpServer::Ending ending) {
+    Reply reply = Reply::ok(body());
+    reply.framing = framing;
+    reply.cutAfter = bytes;
+    reply.ending = ending;
+    return reply;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Route>)
+Q_DECLARE_METATYPE(Disk)
+
+class tst_fault_matrix : public QObject {
+    Q_OBJECT
+public:
+    // Whether the test has a mount namespace of its own, in which it may mount a small file
+    // system.
+    explicit tst_fault_matrix(bool ownMounts) : m_ownMounts(ownMounts) {}
+
+private slots:
+    void faultLeavesNothingChanged_data();
+    void faultLeavesNothingChanged();
+
+private:
+    bool m_ownMounts;
+};
+
+void tst_fault_matrix::faultLeavesNothingChanged_data() {
+    using Framing = TestHttpServer::Framing;
+    using Ending = TestHttpServer::Ending;
+    QTest::addColumn<QList<Route>>("routes"); // the download asks for the first target
+    QTest::addColumn<Disk>("disk");
+    QTest::addColumn<bool>("pressEsc");   // once the first block has shown
+    QTest::addColumn<QString>("report");  // the report's message; empty: saved, the question
+    QTest::addColumn<QString>("because"); // what the report's details must tell
+
+    const Reply good = Reply::ok(body());
+    Reply hugeLength = cutAfter(BodySize, Framing::ContentLength, Ending::Close);
+    hugeLength.contentLength = 1000000000000000;
+    Reply endless = Reply::ok(body());
+    endless.endless = true;
+    endless.framing = Framing::Chunked;
+    endless.blockSize = 64 * 1024;
+
+    QTest::newRow("cut short of its Content-Length")
+        << QList<Route>{{"/a.jpg", cutAfter(1000, Framing::ContentLength, Ending::Close)}}
+        << Disk::Sound << false << DownloadFailed << "bytes remaining";
+    QTest::newRow("chunked body cut short")
+        << QList<Route>{{"/a.jpg", cutAfter(1000, Framing::Chunked, Ending::Close)}} << Disk::Sound
+        << false << DownloadFailed << "outstanding read data";
+    QTest::newRow("connection reset")
+        << QList<Route>{{"/a.jpg", cutAfter(1000, Framing::ContentLength, Ending::Reset)}}
+        << Disk::Sound << false << DownloadFailed << "reset";
+    QTest::newRow("stall") << QList<Route>{{"/a.jpg",
+                                            cutAfter(1000, Framing::ContentLength, Ending::Stall)}}
+                           << Disk::Sound << false << DownloadFailed << "Nothing was received";
+    QTest::newRow("404") << QList<Route>{{"/a.jpg", Reply::error(404)}} << Disk::Sound << false
+                         << DownloadFailed << "404";
+    QTest::newRow("500") << QList<Route>{{"/a.jpg", Reply::error(500)}} << Disk::Sound << false
+                         << DownloadFailed << "500";
+    QTest::newRow("redirect loop") << QList<Route>{{"/a.jpg", Reply::redirect("/b.jpg")},
+                                                   {"/b.jpg", Reply::redirect("/a.jpg")}}
+                                   << Disk::Sound << false << DownloadFailed << "redirects";
+    QTest::newRow("redirect to another scheme")
+        << QList<Route>{{"/a.jpg", Reply::redirect("ftp://127.0.0.1/a.jpg")}} << Disk::Sound
+        << false << DownloadFailed << "ftp";
+    QTest::newRow("Content-Length of 10^15") << QList<Route>{{"/a.jpg", hugeLength}} << Disk::Sound
+                                             << false << DownloadFailed << "bytes remaining";
+    QTest::newRow("endless body, Esc") << QList<Route>{{"/a.jpg", endless}} << Disk::Sound << true
+                                       << DownloadFailed << "cancelled";
+
+    QTest::newRow("missing folder")
+        << QList<Route>{{"/a.jpg", good}} << Disk::MissingFolder << false << SaveFailed << "";
+    QTest::newRow("folder where the file should be")
+        << QList<Route>{{"/a.jpg", good}} << Disk::FolderAtTarget << false << SaveFailed << "";
+    QTest::newRow("no space left") << QList<Route>{{"/a.jpg", good}} << Disk::Full << false
+                                   << DownloadFailed << "No space left on device";
+    // The list's own faults are silent: the file is saved, and the question comes.
+    QTest::newRow("read-only description list")
+        << QList<Route>{{"/a.jpg", good}} << Disk::ListReadOnly << false << QString() << "";
+    QTest::newRow("description list is a folder")
+        << QList<Route>{{"/a.jpg", good}} << Disk::ListIsFolder << false << QString() << "";
+}
+
+void tst_fault_matrix::faultLeavesNothingChanged() {
+    QFETCH(QList<Route>, routes);
+    QFETCH(Disk, disk);
+    QFETCH(bool, pressEsc);
+    QFETCH(QString, report);
+    QFETCH(QString, because);
+
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QString folder = temporary.path();
+    if (disk == Disk::Full) {
+        if (!m_ownMounts ||
+            mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("this machine lets the test mount no small file system");
+    }
+    const auto unmount = qScopeGuard([&] {
+        if (disk == Disk::Full)
+            umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+    });
+
+    // What stands in the folder before: the old file at the target and a description list with
+    // a line of its own, unless the case puts something else there.
+    const QString saveFolder =
+        disk == Disk::MissingFolder ? folder + QStringLiteral("/missing") : folder;
+    const QString target = saveFolder + u'/' + TargetName;
+    const QString list = folder + u'/' + ListName;
+    if (disk == Disk::FolderAtTarget)
+        QVERIFY(QDir(folder).mkdir(TargetName));
+    else if (disk != Disk::MissingFolder)
+        QVERIFY(writeFileContents(target, OldPicture));
+    if (disk == Disk::ListIsFolder)
+        QVERIFY(QDir(folder).mkdir(ListName));
+    else
+        QVERIFY(writeFileContents(list, EarlierLines));
+    if (disk == Disk::ListReadOnly)
+        QVERIFY(QFile::setPermissions(list, QFile::ReadOwner | QFile::ReadGroup));
+    const QStringList before = folderEntries(folder);
+
+    ScriptedDialogs dialogs;
+    dialogs.saveAnswer = target;
+    dialogs.messageAnswer = false;
+    RecordingPlatform platform;
+    TestHttpServer server;
+    for (const Route& route : std::as_const(routes))
+        server.route(route.target, route.reply);
+    frmMain window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // A person who presses Esc as soon as the progress shows.
+    bool pressed = false;
+    QTimer person;
+    person.setInterval(5);
+    connect(&person, &QTimer::timeout, [&] {
+        if (!pressEsc || pressed || !frmMainTestAccess::busy(window) ||
+            !window.windowTitle().contains(u'['))
+            return;
+        pressed = true;
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    person.start();
+    const QString url = server.url(routes.first().target);
+    window.txtDirectURL->setText(url);
+    window.cmdDownloadDirect->click();
+
+    QCOMPARE(pressed, pressEsc);
+    if (report.isEmpty()) {
+        QCOMPARE(dialogs.order, (QStringList{"save", "message"}));
+        QCOMPARE(fileContents(target), body());
+    } else {
+        QCOMPARE(dialogs.order, (QStringList{"save", "report"}));
+        QCOMPARE(dialogs.reports[0].message, report);
+        QEXPECT_FAIL("no space left",
+                     "QSaveFile::write() answers a full disk with a short count and no error; "
+                     "the request takes that for the failure instead of writing the rest, which "
+                     "would give the reason",
+                     Continue);
+        QVERIFY2(dialogs.reports[0].details.contains(because),
+                 qPrintable(dialogs.reports[0].details));
+        if (disk == Disk::FolderAtTarget)
+            QVERIFY(folderEntries(target).isEmpty());
+        else if (disk != Disk::MissingFolder)
+            QCOMPARE(fileContents(target), OldPicture);
+    }
+    // Nothing new beside the target: no temporary file, no folder made for it.
+    QCOMPARE(folderEntries(folder), before);
+    if (disk == Disk::ListIsFolder)
+        QVERIFY(folderEntries(list).isEmpty());
+    else if (disk == Disk::ListReadOnly)
+        QCOMPARE(fileContents(list), EarlierLines + "\"a.jpg\"  " + url.toUtf8() + "\r\n");
+    else
+        QCOMPARE(fileContents(list), EarlierLines);
+}
+
+int main(int argc, char** argv) {
+    // A mount namespace of the test's own, entered while no thread runs yet: the small file
+    // system of the full-disk case stays private to the test and goes with it.
+    const bool ownMounts = unshare(CLONE_NEWNS) == 0 &&
+                           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    QApplication application(argc, argv);
+    tst_fault_matrix test(ownMounts);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_fault_matrix.moc"
