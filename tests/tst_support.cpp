@@ -69,6 +69,14 @@ void tst_support::fileName_data() {
                              << "";
     QTest::newRow("cyrillic") << "http://h/%D0%BA%D0%BE%D1%82.jpg"
                               << "кот.jpg";
+    QTest::newRow("path to the parent") << "pictures/.."
+                                        << "";
+    QTest::newRow("path with NUL") << QStringLiteral("a/b") + QChar(0) + "c"
+                                   << "";
+    // 128 emoji are 512 bytes; shortening must not split one of them.
+    QTest::newRow("long name shortened by whole characters")
+        << "http://h/" + QString::fromUtf8("\xF0\x9F\x98\x80").repeated(128)
+        << QString::fromUtf8("\xF0\x9F\x98\x80").repeated(63);
 }
 
 void tst_support::fileName() {

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLineEdit>
@@ -33,6 +34,19 @@ bool looksLikeUrl(const QString& text) {
     return true;
 }
 
+constexpr qsizetype MaxNameBytes = 255;
+
+// The name when the file system takes it as it stands, else empty.
+QString validOrEmpty(const QString& name) {
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..") ||
+        name.contains(u'/') || name.contains(QChar(0)))
+        return {};
+    const QByteArray onDisk = QFile::encodeName(name);
+    if (onDisk.size() > MaxNameBytes || QFile::decodeName(onDisk) != name)
+        return {};
+    return name;
+}
+
 // Linux names hold any byte but "/" and NUL; control characters and the characters that other
 // systems refuse are replaced too, so that the name can be typed, listed and copied anywhere.
 QString toValidFileName(QString name) {
@@ -41,12 +55,10 @@ QString toValidFileName(QString name) {
             c = u'_';
     }
     name = name.trimmed();
-    // Names longer than the file system's 255 bytes cannot be created.
-    while (name.toUtf8().size() > 255)
-        name.chop(1);
-    if (name == QStringLiteral(".") || name == QStringLiteral(".."))
-        return {};
-    return name;
+    // A longer name cannot be created; it is shortened by whole characters.
+    while (QFile::encodeName(name).size() > MaxNameBytes)
+        name.chop(name.size() > 1 && name.back().isLowSurrogate() ? 2 : 1);
+    return validOrEmpty(name);
 }
 
 QString lastUrlPathPart(const QString& url) {
@@ -76,7 +88,7 @@ QString tsFormatLong(qint64 number) {
 QString tsGetFileName(const QString& pathOrUrl) {
     if (looksLikeUrl(pathOrUrl))
         return toValidFileName(lastUrlPathPart(pathOrUrl));
-    return QFileInfo(pathOrUrl).fileName();
+    return validOrEmpty(QFileInfo(pathOrUrl).fileName());
 }
 
 QString tsGetFilePath(const QString& fullPath) {
