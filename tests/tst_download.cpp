@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "frmMain.h"
 #include "libraries/TovrelSupport/TovrelSupport.h"
+#include "support/FileContents.h"
 #include "support/frmMainTestAccess.h"
 #include "support/RecordingPlatform.h"
 #include "support/ScriptedDialogs.h"
@@ -41,17 +42,6 @@ QByteArray pictureBytes() {
         bytes.append(static_cast<char>(state >> 24));
     }
     return bytes;
-}
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-void write(const QString& path, const QByteArray& data) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(data);
 }
 
 QByteArray originMark(const QString& path) {
@@ -198,7 +188,7 @@ void tst_download::savesTheBodyByteForByte() {
         w->cmdDownloadDirect->click();
     }
 
-    QCOMPARE(contents(path), pictureBytes());
+    QCOMPARE(fileContents(path), pictureBytes());
     QCOMPARE(server->requestCount(), 1);
     QCOMPARE(dialogs->order, (QStringList{"save", "message"}));
     QCOMPARE(dialogs->saveRequests[0].proposedName, QStringLiteral("321.jpg"));
@@ -213,19 +203,19 @@ void tst_download::savesTheBodyByteForByte() {
     verifyIdleAtEveryDialog();
     // Nothing but the file and its line: no temporary file is left behind.
     QCOMPARE(folderEntries(), (QStringList{"321.jpg", "Descript.ion"}));
-    QCOMPARE(contents(inFolder(QStringLiteral("Descript.ion"))),
+    QCOMPARE(fileContents(inFolder(QStringLiteral("Descript.ion"))),
              "\"321.jpg\"  " + url.toUtf8() + "\r\n");
 }
 
 void tst_download::marksTheFileWithItsOrigin() {
     const QString probe = inFolder(QStringLiteral("probe"));
-    write(probe, "probe");
+    QVERIFY(writeFileContents(probe, "probe"));
     if (setxattr(QFile::encodeName(probe).constData(), "user.probe", "1", 1, 0) != 0)
         QSKIP("the file system of the temporary folder has no extended attributes");
     server->route("/a.jpg", Reply::ok("picture"));
     const QString path = inFolder(QStringLiteral("a.jpg"));
     download(server->url("/a.jpg"), path);
-    QCOMPARE(contents(path), QByteArray("picture"));
+    QCOMPARE(fileContents(path), QByteArray("picture"));
     QCOMPARE(originMark(path), server->url("/a.jpg").toUtf8());
 }
 
@@ -333,7 +323,7 @@ void tst_download::failedTransfersReportAndChangeNothing() {
     QFETCH(QString, details);
     server->route("/a.jpg", reply);
     const QString path = inFolder(QStringLiteral("a.jpg"));
-    write(path, "the old picture");
+    QVERIFY(writeFileContents(path, "the old picture"));
     download(server->url(target), path);
 
     QCOMPARE(dialogs->order, (QStringList{"save", "report"}));
@@ -342,7 +332,7 @@ void tst_download::failedTransfersReportAndChangeNothing() {
     QVERIFY2(dialogs->reports[0].details.contains(details),
              qPrintable(dialogs->reports[0].details));
     verifyIdleAtEveryDialog();
-    QCOMPARE(contents(path), QByteArray("the old picture"));
+    QCOMPARE(fileContents(path), QByteArray("the old picture"));
     QCOMPARE(folderEntries(), QStringList{"a.jpg"});
     QVERIFY(originMark(path).isEmpty());
 }
@@ -379,9 +369,9 @@ void tst_download::onlyTheEmptyUrlShowsNoDialog() {
 void tst_download::replacesALongerFile() {
     server->route("/a.jpg", Reply::ok("short"));
     const QString path = inFolder(QStringLiteral("a.jpg"));
-    write(path, QByteArray(100000, 'x'));
+    QVERIFY(writeFileContents(path, QByteArray(100000, 'x')));
     download(server->url("/a.jpg"), path);
-    QCOMPARE(contents(path), QByteArray("short"));
+    QCOMPARE(fileContents(path), QByteArray("short"));
 }
 
 void tst_download::descriptionList_data() {
@@ -406,7 +396,7 @@ void tst_download::descriptionList() {
     if (isFolder)
         QVERIFY(QDir(folder->path()).mkdir(existing));
     else if (!existing.isEmpty())
-        write(inFolder(existing), earlier);
+        QVERIFY(writeFileContents(inFolder(existing), earlier));
     if (readOnly)
         QVERIFY(QFile::setPermissions(inFolder(existing), QFile::ReadOwner | QFile::ReadGroup));
     server->route("/a.jpg", Reply::ok("picture"));
@@ -415,7 +405,7 @@ void tst_download::descriptionList() {
 
     // The question comes whatever became of the list.
     QCOMPARE(dialogs->order, (QStringList{"save", "message"}));
-    QCOMPARE(contents(inFolder(QStringLiteral("a.jpg"))), QByteArray("picture"));
+    QCOMPARE(fileContents(inFolder(QStringLiteral("a.jpg"))), QByteArray("picture"));
     QStringList expectedEntries{"a.jpg"};
     if (!existing.isEmpty() || !listName.isEmpty())
         expectedEntries.append(existing.isEmpty() ? listName : existing);
@@ -425,7 +415,7 @@ void tst_download::descriptionList() {
         return;
     }
     const QByteArray line = "\"a.jpg\"  " + url.toUtf8() + "\r\n";
-    QCOMPARE(contents(inFolder(listName)), existing.isEmpty() ? line : earlier + line);
+    QCOMPARE(fileContents(inFolder(listName)), existing.isEmpty() ? line : earlier + line);
     QVERIFY(QFileInfo(inFolder(listName)).permissions() & QFile::WriteOwner);
 }
 
@@ -434,8 +424,8 @@ void tst_download::blanksOfTheUrlStayInTheLine() {
     const QString url = QStringLiteral("  %1  ").arg(server->url("/my picture.jpg"));
     const QString path = inFolder(QStringLiteral("my picture.jpg"));
     download(url, path);
-    QCOMPARE(contents(path), QByteArray("picture"));
-    QCOMPARE(contents(inFolder(QStringLiteral("Descript.ion"))),
+    QCOMPARE(fileContents(path), QByteArray("picture"));
+    QCOMPARE(fileContents(inFolder(QStringLiteral("Descript.ion"))),
              "\"my picture.jpg\"  " + url.toUtf8() + "\r\n");
 }
 
