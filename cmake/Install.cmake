@@ -55,5 +55,6 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://${PageHost}/")
 # run time (the SVG icon) are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine")
+# xdg-open opens the read-me (F1) and a saved file with the desktop's program for it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, xdg-utils")
 include(CPack)
