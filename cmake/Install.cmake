@@ -51,10 +51,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://${PageHost}/")
-# The libraries that the program links come from dpkg-shlibdeps; the plug-ins that Qt loads at
-# run time (the SVG icon) are named here.
+# The libraries that the program links come from dpkg-shlibdeps; what it loads at run time is
+# named here: the plug-in that Qt loads for the SVG icon, and libcurl, loaded at the first
+# download (7.85.0 is the first that takes the protocol lists as text, CURLOPT_PROTOCOLS_STR).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libcurl4 (>= 7.85.0)")
 # xdg-open opens the read-me (F1) and a saved file with the desktop's program for it.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, xdg-utils")
 include(CPack)

@@ -204,11 +204,6 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
     } else {
         QCOMPARE(dialogs.order, (QStringList{"save", "report"}));
         QCOMPARE(dialogs.reports[0].message, report);
-        QEXPECT_FAIL("no space left",
-                     "QSaveFile::write() answers a full disk with a short count and no error; "
-                     "the request takes that for the failure instead of writing the rest, which "
-                     "would give the reason",
-                     Continue);
         QVERIFY2(dialogs.reports[0].details.contains(because),
                  qPrintable(dialogs.reports[0].details));
         if (disk == Disk::FolderAtTarget)

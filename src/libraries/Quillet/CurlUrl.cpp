@@ -1,24 +1,27 @@
 #include "libraries/Quillet/CurlUrl.h"
 
-#include <curl/curl.h>
+#include "libraries/Quillet/CurlLibrary.h"
+
 #include <memory>
 
 namespace {
 
-struct UrlHandleDeleter {
-    void operator()(CURLU* handle) const { curl_url_cleanup(handle); }
-};
-using UrlHandle = std::unique_ptr<CURLU, UrlHandleDeleter>;
+using UrlHandle = std::unique_ptr<CURLU, decltype(&curl_url_cleanup)>;
 
-QString reasonOf(CURLUcode code) {
-    return QString::fromUtf8(curl_url_strerror(code));
+UrlHandle newHandle(const CurlLibrary::Functions& curl) {
+    return UrlHandle(curl.url(), curl.url_cleanup);
 }
 
-CURLUcode getPart(CURLU* handle, CURLUPart part, unsigned int flags, QString& value) {
+QString reasonOf(const CurlLibrary::Functions& curl, CURLUcode code) {
+    return QString::fromUtf8(curl.url_strerror(code));
+}
+
+CURLUcode getPart(const CurlLibrary::Functions& curl, CURLU* handle, CURLUPart part,
+                  unsigned int flags, QString& value) {
     char* text = nullptr;
-    const CURLUcode code = curl_url_get(handle, part, &text, flags);
+    const CURLUcode code = curl.url_get(handle, part, &text, flags);
     value = code == CURLUE_OK ? QString::fromUtf8(text) : QString();
-    curl_free(text);
+    curl.free(text);
     return code;
 }
 
@@ -34,21 +37,25 @@ QStringView withoutSurroundingBlanks(const QString& text) {
 } // namespace
 
 QString CurlUrl::split(const QString& url, Parts& parts) {
-    const UrlHandle handle(curl_url());
+    QString unavailable;
+    const CurlLibrary::Functions* curl = CurlLibrary::load(unavailable);
+    if (!curl)
+        return unavailable;
+    const UrlHandle handle = newHandle(*curl);
     if (!handle)
-        return reasonOf(CURLUE_OUT_OF_MEMORY);
+        return reasonOf(*curl, CURLUE_OUT_OF_MEMORY);
     const QByteArray text = withoutSurroundingBlanks(url).toUtf8();
-    const CURLUcode code = curl_url_set(handle.get(), CURLUPART_URL, text.constData(),
-                                        CURLU_URLENCODE | CURLU_NON_SUPPORT_SCHEME);
+    const CURLUcode code = curl->url_set(handle.get(), CURLUPART_URL, text.constData(),
+                                         CURLU_URLENCODE | CURLU_NON_SUPPORT_SCHEME);
     if (code != CURLUE_OK)
-        return reasonOf(code);
+        return reasonOf(*curl, code);
     // Parts the URL does not have (a host for file:, a query) come back empty.
     QString port, query;
-    getPart(handle.get(), CURLUPART_SCHEME, 0, parts.scheme);
-    getPart(handle.get(), CURLUPART_HOST, 0, parts.host);
-    getPart(handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT, port);
-    getPart(handle.get(), CURLUPART_PATH, 0, parts.objectPath);
-    getPart(handle.get(), CURLUPART_QUERY, 0, query);
+    getPart(*curl, handle.get(), CURLUPART_SCHEME, 0, parts.scheme);
+    getPart(*curl, handle.get(), CURLUPART_HOST, 0, parts.host);
+    getPart(*curl, handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT, port);
+    getPart(*curl, handle.get(), CURLUPART_PATH, 0, parts.objectPath);
+    getPart(*curl, handle.get(), CURLUPART_QUERY, 0, query);
     parts.port = port.toInt();
     if (!query.isEmpty())
         parts.objectPath += u'?' + query;
@@ -56,9 +63,12 @@ QString CurlUrl::split(const QString& url, Parts& parts) {
 }
 
 QString CurlUrl::join(const Parts& parts, QString& reason) {
-    const UrlHandle handle(curl_url());
+    const CurlLibrary::Functions* curl = CurlLibrary::load(reason);
+    if (!curl)
+        return {};
+    const UrlHandle handle = newHandle(*curl);
     if (!handle) {
-        reason = reasonOf(CURLUE_OUT_OF_MEMORY);
+        reason = reasonOf(*curl, CURLUE_OUT_OF_MEMORY);
         return {};
     }
     const qsizetype queryStart = parts.objectPath.indexOf(u'?');
@@ -75,17 +85,17 @@ QString CurlUrl::join(const Parts& parts, QString& reason) {
     };
     for (const auto& setting : settings) {
         // A null value leaves the part out.
-        const CURLUcode code = curl_url_set(
+        const CURLUcode code = curl->url_set(
             handle.get(), setting.part,
             setting.value.isNull() ? nullptr : setting.value.constData(), CURLU_NON_SUPPORT_SCHEME);
         if (code != CURLUE_OK) {
-            reason = reasonOf(code);
+            reason = reasonOf(*curl, code);
             return {};
         }
     }
     QString url;
-    const CURLUcode code = getPart(handle.get(), CURLUPART_URL, CURLU_NO_DEFAULT_PORT, url);
+    const CURLUcode code = getPart(*curl, handle.get(), CURLUPART_URL, CURLU_NO_DEFAULT_PORT, url);
     if (code != CURLUE_OK)
-        reason = reasonOf(code);
+        reason = reasonOf(*curl, code);
     return url;
 }

@@ -1,11 +1,11 @@
 #include "libraries/Quillet/HTTPRequest.h"
 
 #include "libraries/LibraryError.h"
+#include "libraries/Quillet/CurlLibrary.h"
 #include "libraries/Quillet/CurlUrl.h"
 #include "libraries/Quillet/IHTTPRequestCallback.h"
 #include "libraries/Quillet/UrlCheck.h"
 
-#include <curl/curl.h>
 #include <memory>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,13 +41,6 @@ long curlHttpVersion(const QString& version) {
     refuse(QStringLiteral("unsupported HTTP version ") + version);
 }
 
-struct EasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct MultiDeleter {
-    void operator()(CURLM* handle) const { curl_multi_cleanup(handle); }
-};
-
 } // namespace
 
 // One run of libcurl. Its callbacks only collect what arrives; the blocks are handed over, and
@@ -55,12 +48,14 @@ struct MultiDeleter {
 // box or throw without libcurl's code on the stack.
 class HTTPRequest::Transfer {
 public:
-    Transfer(IHTTPRequestCallback* callback, QIODevice* body, int timeout)
-        : m_easy(curl_easy_init()), m_multi(curl_multi_init()), m_callback(callback), m_body(body),
+    Transfer(const CurlLibrary::Functions& curl, IHTTPRequestCallback* callback, QIODevice* body,
+             int timeout)
+        : m_curl(curl), m_easy(curl.easy_init(), curl.easy_cleanup),
+          m_multi(curl.multi_init(), curl.multi_cleanup), m_callback(callback), m_body(body),
           m_timeout(timeout) {}
     ~Transfer() {
         if (m_added)
-            curl_multi_remove_handle(m_multi.get(), m_easy.get());
+            m_curl.multi_remove_handle(m_multi.get(), m_easy.get());
     }
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
@@ -81,8 +76,9 @@ private:
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
     static int onDebug(CURL* handle, curl_infotype type, char* data, size_t size, void* self);
 
-    std::unique_ptr<CURL, EasyDeleter> m_easy;
-    std::unique_ptr<CURLM, MultiDeleter> m_multi;
+    const CurlLibrary::Functions& m_curl;
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> m_easy;
+    std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> m_multi;
     bool m_added = false;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
     QString m_setUpFailure;
@@ -109,12 +105,12 @@ template <typename T> void HTTPRequest::Transfer::setOption(CURLoption option, T
     if (!m_setUpFailure.isEmpty())
         return;
     // A refused option is never passed over: a refused protocol list, for one, leaves no limit.
-    const CURLcode code = curl_easy_setopt(m_easy.get(), option, value);
+    const CURLcode code = m_curl.easy_setopt(m_easy.get(), option, value);
     if (code != CURLE_OK) {
-        const curl_easyoption* known = curl_easy_option_by_id(option);
+        const curl_easyoption* known = m_curl.easy_option_by_id(option);
         m_setUpFailure = QStringLiteral("libcurl refused the option %1: %2")
                              .arg(QString::fromLatin1(known ? known->name : "?"),
-                                  QString::fromUtf8(curl_easy_strerror(code)));
+                                  QString::fromUtf8(m_curl.easy_strerror(code)));
     }
 }
 
@@ -148,7 +144,7 @@ QString HTTPRequest::Transfer::setUp(const QString& url, long httpVersion,
 }
 
 QString HTTPRequest::Transfer::run() {
-    CURLMcode multiCode = curl_multi_add_handle(m_multi.get(), m_easy.get());
+    CURLMcode multiCode = m_curl.multi_add_handle(m_multi.get(), m_easy.get());
     m_added = multiCode == CURLM_OK;
     m_sinceHandOver.start();
     QElapsedTimer sincePump;
@@ -160,9 +156,9 @@ QString HTTPRequest::Transfer::run() {
     while (multiCode == CURLM_OK && running) {
         QElapsedTimer network;
         network.start();
-        multiCode = curl_multi_perform(m_multi.get(), &running);
+        multiCode = m_curl.multi_perform(m_multi.get(), &running);
         if (multiCode == CURLM_OK && running)
-            multiCode = curl_multi_poll(m_multi.get(), nullptr, 0, PollMs, nullptr);
+            multiCode = m_curl.multi_poll(m_multi.get(), nullptr, 0, PollMs, nullptr);
         quietMs = m_active ? 0 : quietMs + network.elapsed();
         m_active = false;
         if (!handOver(false))
@@ -175,18 +171,18 @@ QString HTTPRequest::Transfer::run() {
         }
     }
     if (multiCode != CURLM_OK)
-        return QString::fromUtf8(curl_multi_strerror(multiCode));
+        return QString::fromUtf8(m_curl.multi_strerror(multiCode));
 
     CURLcode result = CURLE_OK;
     int left = 0;
-    while (const CURLMsg* message = curl_multi_info_read(m_multi.get(), &left)) {
+    while (const CURLMsg* message = m_curl.multi_info_read(m_multi.get(), &left)) {
         if (message->msg == CURLMSG_DONE)
             result = message->data.result;
     }
     if (!m_stopReason.isEmpty())
         return m_stopReason;
     if (result != CURLE_OK)
-        return QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : curl_easy_strerror(result));
+        return QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : m_curl.easy_strerror(result));
     if (!handOver(true))
         return m_stopReason;
     return statusFailure();
@@ -207,11 +203,18 @@ bool HTTPRequest::Transfer::handOver(bool atEnd) {
     if (!atEnd && m_receivedBlock.size() < BlockBytes &&
         m_sinceHandOver.elapsed() < BlockIntervalMs)
         return true;
-    if (m_body->write(m_receivedBlock) != m_receivedBlock.size())
-        return stop(QStringLiteral("The body could not be written: ") + m_body->errorString());
+    // A full disk first answers with a short count and no reason; only writing the rest gives
+    // the reason.
+    for (qint64 written = 0; written < m_receivedBlock.size();) {
+        const qint64 count =
+            m_body->write(m_receivedBlock.constData() + written, m_receivedBlock.size() - written);
+        if (count <= 0)
+            return stop(QStringLiteral("The body could not be written: ") + m_body->errorString());
+        written += count;
+    }
     m_receivedBytes += m_receivedBlock.size();
     curl_off_t total = -1;
-    curl_easy_getinfo(m_easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+    m_curl.easy_getinfo(m_easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
     if (m_callback)
         m_callback->BlockReceived(m_receivedBlock, m_receivedBytes, total, cancel);
     m_receivedBlock.resize(0);
@@ -228,7 +231,7 @@ bool HTTPRequest::Transfer::stop(const QString& reason) {
 
 QString HTTPRequest::Transfer::statusFailure() const {
     long status = 0;
-    curl_easy_getinfo(m_easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    m_curl.easy_getinfo(m_easy.get(), CURLINFO_RESPONSE_CODE, &status);
     if (status >= 200 && status <= 299)
         return {};
     // An error page is not the file that was asked for.
@@ -292,15 +295,11 @@ int HTTPRequest::Transfer::onDebug(CURL*, curl_infotype type, char* data, size_t
     return 0;
 }
 
-HTTPRequest::HTTPRequest() {
-    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
-    Q_UNUSED(initialised); // a failure shows as the failure of the first transfer
-}
-
 bool HTTPRequest::SplitURL(const QString& URL, QString& Scheme, QString& ServerName, int& Port,
                            QString& ObjectPath) {
     CurlUrl::Parts parts;
-    m_splitRefusal = UrlCheck::refusal(URL);
+    QString unavailable;
+    m_splitRefusal = CurlLibrary::load(unavailable) ? UrlCheck::refusal(URL) : unavailable;
     if (m_splitRefusal.isEmpty())
         CurlUrl::split(URL, parts);
     m_scheme = parts.scheme;
@@ -312,9 +311,13 @@ bool HTTPRequest::SplitURL(const QString& URL, QString& Scheme, QString& ServerN
 }
 
 QString HTTPRequest::BuildUserAgent(const QCoreApplication& application) {
-    return QStringLiteral("%1/%2 libcurl/%3")
-        .arg(application.applicationName(), application.applicationVersion(),
-             QString::fromLatin1(curl_version_info(CURLVERSION_NOW)->version));
+    QString agent = application.applicationName() + u'/' + application.applicationVersion();
+    QString unavailable;
+    // Without libcurl nothing is sent, so the agent need not name it.
+    if (const CurlLibrary::Functions* curl = CurlLibrary::load(unavailable))
+        agent += QStringLiteral(" libcurl/") +
+                 QString::fromLatin1(curl->version_info(CURLVERSION_NOW)->version);
+    return agent;
 }
 
 void HTTPRequest::SendRequest(const QString& ServerName, int Port, const QString& Method,
@@ -348,10 +351,13 @@ void HTTPRequest::SendRequest(const QString& ServerName, int Port, const QString
     if (failure.isEmpty())
         failure = UrlCheck::refusal(url);
     if (failure.isEmpty()) {
-        Transfer transfer(Callback, Body, Timeout);
-        failure = transfer.setUp(url, httpVersion, UserAgent);
-        if (failure.isEmpty())
-            failure = transfer.run();
+        // Loaded already when the URL was taken apart.
+        if (const CurlLibrary::Functions* curl = CurlLibrary::load(failure)) {
+            Transfer transfer(*curl, Callback, Body, Timeout);
+            failure = transfer.setUp(url, httpVersion, UserAgent);
+            if (failure.isEmpty())
+                failure = transfer.run();
+        }
     }
     m_failed = !failure.isEmpty();
     m_failureText = failure;

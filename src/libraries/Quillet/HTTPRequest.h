@@ -1,5 +1,5 @@
 #pragma once
-// One HTTP transfer on libcurl, run on the caller's (GUI) thread.
+// One HTTP transfer on libcurl (loaded at the first use), run on the caller's (GUI) thread.
 
 #include <QString>
 
@@ -12,7 +12,7 @@ class QIODevice;
 // so it never sits in memory whole.
 class HTTPRequest {
 public:
-    HTTPRequest();
+    HTTPRequest() = default;
     HTTPRequest(const HTTPRequest&) = delete;
     HTTPRequest& operator=(const HTTPRequest&) = delete;
 
@@ -36,12 +36,13 @@ public:
                      const QString& ObjectPath, const QString& Version, int Timeout,
                      const QString& UserAgent, IHTTPRequestCallback* Callback, QIODevice* Body);
 
-    // True when the last send brought no complete body: the URL was refused, the connection
-    // failed or ended early, the body was shorter than announced, the timeout ran out, a
-    // callback cancelled, the final status was not 2xx, or the body could not be written.
+    // True when the last send brought no complete body: libcurl could not be loaded, the URL was
+    // refused, the connection failed or ended early, the body was shorter than announced, the
+    // timeout ran out, a callback cancelled, the final status was not 2xx, or the body could not
+    // be written.
     bool Failed() const { return m_failed; }
-    // What is known of that failure: libcurl's error text, the server's status line, or the
-    // reason a write failed. Empty when the send succeeded.
+    // What is known of that failure: why libcurl could not be loaded, libcurl's error text, the
+    // server's status line, or the reason a write failed. Empty when the send succeeded.
     QString FailureText() const { return m_failureText; }
 
 private:
