@@ -56,6 +56,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://${PageHost}/")
 # download (7.85.0 is the first that takes the protocol lists as text, CURLOPT_PROTOCOLS_STR).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libcurl4 (>= 7.85.0)")
-# xdg-open opens the read-me (F1) and a saved file with the desktop's program for it.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, xdg-utils")
+# xdg-open opens the read-me (F1) and a saved file with the desktop's program for it; Qt's
+# translations put its dialogs into Russian, as the rest of the program.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, xdg-utils, qt6-translations-l10n")
 include(CPack)

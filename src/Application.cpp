@@ -3,6 +3,9 @@
 #include "gui/Dialogs.h"
 #include "libraries/LibraryError.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -10,6 +13,11 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setOrganizationName(QStringLiteral("Tovrel"));
     setApplicationName(QStringLiteral("vexmor-link-parser"));
     setApplicationVersion(version());
+    // Without Debian's qt6-translations-l10n Qt's dialogs stay in English; nothing else changes.
+    if (m_qtTranslations.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"),
+                              QStringLiteral("_"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&m_qtTranslations);
 }
 
 QString Application::title() {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 
 // The application object: the program's title, version and folder, and the last stop for an
 // error that no handler caught.
 class Application : public QApplication {
     Q_OBJECT
 public:
+    // Qt's own dialogs and buttons speak Russian, as the program does, whatever the locale.
     Application(int& argc, char** argv);
 
     static QString title();
@@ -21,4 +23,7 @@ public:
 
     // Reports an error that no handler caught and ends the program at once.
     [[noreturn]] static void reportUnhandledError(const QString& details);
+
+private:
+    QTranslator m_qtTranslations;
 };
