@@ -17,15 +17,17 @@ public:
 
     // The desktop's background as the desktop shows it on `screens` (in screen pixels), read
     // anew. Slow (files, other programs): call it away from the user-interface thread.
+    // Fails silently: what cannot be read leaves no picture, or no colour, in the result.
     virtual DesktopBackground desktopBackground(const QList<QRect>& screens) = 0;
 
     // Records on the file the URL that it was downloaded from, where the desktop's download
     // tools and file managers look for it; skipped where the file system cannot hold it.
+    // Fails silently: an unmarked file is still a good download.
     virtual void markDownloadOrigin(const QString& path, const QString& url) = 0;
 
     // Makes the file "hidden and nothing else": a read-only file becomes writable for its owner
     // again, and a system that has a hidden attribute sets it. Folders and missing files are
-    // left alone.
+    // left alone. Fails silently: the attributes are a courtesy, never a reason to stop.
     virtual void setFileHidden(const QString& path) = 0;
 
     // The services in use: this platform's unless a test has installed others.
