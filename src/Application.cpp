@@ -2,6 +2,7 @@
 
 #include "gui/Dialogs.h"
 #include "libraries/LibraryError.h"
+#include "libraries/Quillet/StdDialogs.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -9,7 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+Application::Application(int& argc, char** argv)
+    : QApplication(argc, argv), m_previousDialogs(Dialogs::setBackend(&m_dialogs)) {
     setOrganizationName(QStringLiteral("Tovrel"));
     setApplicationName(QStringLiteral("vexmor-link-parser"));
     setApplicationVersion(version());
@@ -18,6 +20,10 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
                               QStringLiteral("_"),
                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&m_qtTranslations);
+}
+
+Application::~Application() {
+    Dialogs::setBackend(m_previousDialogs);
 }
 
 QString Application::title() {
@@ -46,8 +52,8 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 
 void Application::reportUnhandledError(const QString& details) {
     std::fprintf(stderr, "vexmor-link-parser: unhandled error: %s\n", qPrintable(details));
-    Dialogs::backend().report(activeWindow(), title(), QStringLiteral("Непредвиденная ошибка."),
-                              details);
+    StdDialogs::ReportError(activeWindow(), title(), details,
+                            QStringLiteral("Непредвиденная ошибка."));
     std::fflush(nullptr);
     // Unwinding further would run the half-done handlers' code, and Qt's own teardown may not
     // run safely from inside an event: leave at once.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/QtDialogBackend.h"
+
 #include <QApplication>
 #include <QTranslator>
 
@@ -9,7 +11,9 @@ class Application : public QApplication {
     Q_OBJECT
 public:
     // Qt's own dialogs and buttons speak Russian, as the program does, whatever the locale.
+    // The dialogs a person sees are Qt's.
     Application(int& argc, char** argv);
+    ~Application() override;
 
     static QString title();
     // The version as the program shows it: "1.01.0009".
@@ -26,4 +30,6 @@ public:
 
 private:
     QTranslator m_qtTranslations;
+    QtDialogBackend m_dialogs;
+    DialogBackend* m_previousDialogs;
 };

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "libraries/Quillet/IHTTPRequestCallback.h"
-
 #include <array>
+#include <QByteArrayView>
 #include <QWidget>
 
 class DesktopBackdrop;
@@ -10,11 +9,10 @@ class QLabel;
 class QLineEdit;
 class QMimeData;
 class QPushButton;
-class QSaveFile;
 
 // The program's one window: the newsletter link above, its direct link below, a "..." button
 // beside each to download it.
-class frmMain : public QWidget, private IHTTPRequestCallback {
+class frmMain : public QWidget {
     Q_OBJECT
     // Whether the window, both labels and txtSourceURL take drops.
     Q_PROPERTY(bool DragEnabled READ DragEnabled WRITE setDragEnabled)
@@ -73,15 +71,13 @@ private:
     void SetBusy(bool busy);
     void SessionEnding();
 
-    // The download of either row's link into a file that the user picks, and its saving step.
+    // The download of either row's link into a file that the user picks, and the progress that
+    // the download reports while it runs.
     void cmdDownloadSource_Click();
     void cmdDownloadDirect_Click();
     void DownloadFile(QString URL);
-    void SaveDownloadedFile(QSaveFile& file, const QString& URL);
-    void BlockReceived(QByteArrayView Block, qint64 ReceivedBytes, qint64 TotalBytes,
-                       bool& Cancel) override;
-    void BlockSent(QByteArrayView Block, qint64 SentBytes, qint64 TotalBytes,
-                   bool& Cancel) override;
+    void BlockReceived(QByteArrayView Block, qint64 ReceivedBytes, qint64 TotalBytes, bool& Cancel);
+    void BlockSent(QByteArrayView Block, qint64 SentBytes, qint64 TotalBytes, bool& Cancel);
 
     // The desktop's wallpaper, which shows through the window.
     DesktopBackdrop* desktopBackdrop = nullptr;

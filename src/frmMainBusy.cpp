@@ -68,7 +68,8 @@ void frmMain::Form_KeyDown(qint16 KeyCode, qint16 Shift) {
     if (KeyCode == KeyCodes::Escape && Shift == 0)
         close();
     if (KeyCode == KeyCodes::F1 && Shift == KeyCodes::ShiftMask)
-        StdDialogs::ShowAbout(this, QString(), QStringLiteral("Велиса"));
+        StdDialogs::ShowAbout(this, Application::title(), Application::version(), QString(),
+                              QStringLiteral("Велиса"));
     if (KeyCode == KeyCodes::F1 && Shift == 0) {
         const QString readMe = tsBuildFileName(Application::folder(), QStringLiteral("ReadMe.TXT"));
         if (!Platform::instance().openDocument(readMe))

@@ -1,29 +1,18 @@
-// The download behind the two "..." buttons, its progress in the caption, and the saving step.
+// The download behind the two "..." buttons: the file name, the busy state with the progress in
+// the caption, and what the user is told at the end.
 #include "frmMain.h"
 
 #include "Application.h"
-#include "DescriptionList.h"
+#include "Download.h"
 #include "gui/Dialogs.h"
 #include "libraries/Quillet/FileDialog.h"
-#include "libraries/Quillet/HTTPRequest.h"
 #include "libraries/Quillet/StdDialogs.h"
 #include "libraries/TovrelSupport/TovrelSupport.h"
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QScopeGuard>
-
-namespace {
-
-const QString SaveFailedText = QStringLiteral("Не удалось сохранить скаченный файл.");
-
-// No progress for this long, in milliseconds, ends the transfer as failed; it also bounds the
-// connection.
-constexpr int RequestTimeout = 30000;
-
-} // namespace
 
 void frmMain::cmdDownloadSource_Click() {
     DownloadFile(txtSourceURL->text());
@@ -48,49 +37,32 @@ void frmMain::DownloadFile(QString URL) {
         chosenPath = dialog.FileName();
     }
 
-    // The body goes straight from the network into a file beside the target, which replaces the
-    // target only once the transfer is good; what cannot be saved is not downloaded at all.
-    QSaveFile file(chosenPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        StdDialogs::ReportError(this, file.errorString(), SaveFailedText);
-        return;
-    }
-
-    HTTPRequest request;
+    Result<void, DownloadFailure> downloaded;
     {
         SetBusy(true);
         const auto idle = qScopeGuard([this] { SetBusy(false); });
-        QString scheme, serverName, objectPath;
-        int port = 0;
-        // A URL that cannot be taken apart shows as the failed transfer, with the reason why.
-        request.SplitURL(URL, scheme, serverName, port, objectPath);
-        request.SendRequest(serverName, port, QStringLiteral("GET"), objectPath,
-                            QStringLiteral("HTTP/1.1"), RequestTimeout,
-                            HTTPRequest::BuildUserAgent(*QCoreApplication::instance()), this,
-                            &file);
+        const Download::Callbacks callbacks{
+            [this](QByteArrayView block, qint64 bytes, qint64 total, bool& cancel) {
+                BlockReceived(block, bytes, total, cancel);
+            },
+            [this](QByteArrayView block, qint64 bytes, qint64 total, bool& cancel) {
+                BlockSent(block, bytes, total, cancel);
+            }};
+        downloaded = Download::run(URL, chosenPath, callbacks);
     }
 
-    if (request.Failed()) {
-        file.cancelWriting();
-        StdDialogs::ReportRequestError(this, request, QStringLiteral("Не удалось скачать файл."));
+    if (!downloaded) {
+        const DownloadFailure& failure = downloaded.why();
+        StdDialogs::ReportError(this, Application::title(), failure.reason,
+                                failure.kind == DownloadFailure::Kind::Transfer
+                                    ? QStringLiteral("Не удалось скачать файл.")
+                                    : QStringLiteral("Не удалось сохранить скаченный файл."));
         return;
     }
-    SaveDownloadedFile(file, URL);
-}
-
-void frmMain::SaveDownloadedFile(QSaveFile& file, const QString& URL) {
-    const QString path = file.fileName();
-    if (!file.commit()) {
-        StdDialogs::ReportError(this, file.errorString(), SaveFailedText);
-        return;
-    }
-    Platform::instance().markDownloadOrigin(path, URL);
-    DescriptionList::add(path, URL);
-    const QString question =
-        QStringLiteral("Файл успешно сохранён под именем \"%1\". Открыть?").arg(path);
-    if (Dialogs::backend().message(this, Application::title(), question,
-                                   DialogBackend::Icon::Question, DialogBackend::Buttons::OkCancel))
-        Platform::instance().openDocument(path);
+    if (Dialogs::question(
+            this,
+            QStringLiteral("Файл успешно сохранён под именем \"%1\". Открыть?").arg(chosenPath)))
+        Platform::instance().openDocument(chosenPath);
 }
 
 void frmMain::BlockReceived(QByteArrayView /*Block*/, qint64 ReceivedBytes, qint64 TotalBytes,

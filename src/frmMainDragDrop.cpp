@@ -4,6 +4,7 @@
 
 #include "gui/DropText.h"
 #include "gui/KeyCodes.h"
+#include "libraries/Result.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -15,13 +16,15 @@
 
 namespace {
 
-// Runs one step of a procedure that goes on after a failed step; false when the step failed.
-template <typename Step> bool attempt(Step&& step) noexcept {
+// Runs one step of a procedure that goes on after a failed step.
+template <typename Step> Result<> attempt(Step&& step) noexcept {
     try {
         step();
-        return true;
+        return {};
+    } catch (const std::exception& error) {
+        return failure(QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        return false;
+        return failure(QStringLiteral("unknown error"));
     }
 }
 
@@ -162,14 +165,14 @@ void frmMain::lblTag_MouseDown(qint16 /*Index*/) {
 void frmMain::HandleURLDrop(const QMimeData& Data, Qt::DropAction& Effect) {
     // Every step goes on after a failed one, and nothing may reach the event loop from here.
     std::optional<QString> text;
-    const bool read = attempt([&] { text = DropText::fromMimeData(Data); });
+    const bool read = bool(attempt([&] { text = DropText::fromMimeData(Data); }));
     // Data that is offered as text but cannot be read still makes a text drop: the box then
     // keeps what it held.
     const bool isTextDrop = text || !read;
     if (text)
-        attempt([&] { txtSourceURL->setText(*text); });
+        (void)attempt([&] { txtSourceURL->setText(*text); });
     if (isTextDrop)
-        attempt([this] {
+        (void)attempt([this] {
             if (!txtSourceURL->text().isEmpty())
                 txtSourceURL_KeyDown(KeyCodes::Enter, 0);
         });
@@ -181,7 +184,7 @@ void frmMain::StartURLDrag() {
         return;
     setDragEnabled(false);
     // From here on a failure is only beeped, and drops are always taken again afterwards.
-    const bool dragged = attempt([this] {
+    const bool dragged = bool(attempt([this] {
         // Qt's drag manager deletes the drag when it is over.
         auto* drag = new QDrag(this);
         auto* data = new QMimeData;
@@ -190,10 +193,10 @@ void frmMain::StartURLDrag() {
         Form_OLEStartDrag(*data, allowed);
         // Blocks until the data is dropped or the drag cancelled; started on the press itself.
         drag->exec(allowed, Qt::CopyAction);
-    });
+    }));
     if (!dragged)
-        attempt(QApplication::beep);
-    attempt([this] { setDragEnabled(true); });
+        (void)attempt(QApplication::beep);
+    (void)attempt([this] { setDragEnabled(true); });
 }
 
 void frmMain::Form_OLEStartDrag(QMimeData& Data, Qt::DropActions& AllowedEffects) {

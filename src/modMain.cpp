@@ -66,14 +66,21 @@ std::optional<LinkParts> parseNewsletterLink(const QString& link) {
 
 } // namespace
 
-QString GetDirectURL(const QString& link) {
+std::optional<QString> DirectURLFor(const QString& link) {
     const std::optional<LinkParts> parts = parseNewsletterLink(link);
-    if (!parts) {
+    if (!parts)
+        return std::nullopt;
+    return PictureURLPrefix() + parts->category + QStringLiteral("/img/") +
+           GetLastPathPart(parts->category) + u'_' + parts->fileName;
+}
+
+QString GetDirectURL(const QString& link) {
+    const std::optional<QString> direct = DirectURLFor(link);
+    if (!direct) {
         Dialogs::critical(QStringLiteral("Неверно указан URL!"));
         return {};
     }
-    return PictureURLPrefix() + parts->category + QStringLiteral("/img/") +
-           GetLastPathPart(parts->category) + u'_' + parts->fileName;
+    return *direct;
 }
 
 QString GetLastPathPart(const QString& text) {

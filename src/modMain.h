@@ -1,6 +1,7 @@
 #pragma once
 // Start-up and the conversion of newsletter links into direct picture links.
 
+#include <optional>
 #include <QString>
 
 namespace modMain {
@@ -14,8 +15,11 @@ QString PictureURLPrefix();
 void Main();
 
 // The direct picture link for a newsletter link: PageURLPrefix followed by exactly the two
-// parameters "path=" and "img=", in either order. Anything else is reported in a message box
-// and gives the empty string.
+// parameters "path=" and "img=", in either order. Nothing for anything else.
+std::optional<QString> DirectURLFor(const QString& link);
+
+// The same, with a link that breaks the grammar reported in a message box; it gives the empty
+// string.
 QString GetDirectURL(const QString& link);
 
 // The text after the last "/"; the whole text when it has none.

@@ -61,6 +61,7 @@ struct Outcome {
     bool failed = true;
     QString failureText;
     QByteArray body;
+    bool flagAgrees = false;
 };
 
 Outcome fetch(HTTPRequest& request, const QString& url, IHTTPRequestCallback* callback,
@@ -70,9 +71,12 @@ Outcome fetch(HTTPRequest& request, const QString& url, IHTTPRequestCallback* ca
     request.SplitURL(url, scheme, server, port, path);
     QBuffer body;
     body.open(QIODevice::WriteOnly);
-    request.SendRequest(server, port, QStringLiteral("GET"), path, QStringLiteral("HTTP/1.1"),
-                        timeout, QStringLiteral("tst_httprequest"), callback, &body);
-    return {request.Failed(), request.FailureText(), body.data()};
+    const Result<> sent =
+        request.SendRequest(server, port, QStringLiteral("GET"), path, QStringLiteral("HTTP/1.1"),
+                            timeout, QStringLiteral("tst_httprequest"), callback, &body);
+    // The request's own flag and the send's result must tell the same.
+    return {request.Failed() || !sent, sent ? QString() : sent.why(), body.data(),
+            request.Failed() == !sent};
 }
 
 Outcome fetch(const QString& url, IHTTPRequestCallback* callback = nullptr, int timeout = 30000) {
@@ -189,11 +193,11 @@ void tst_httprequest::urlRefusal_data() {
 void tst_httprequest::urlRefusal() {
     QFETCH(QString, url);
     QFETCH(QString, reason);
-    const QString refusal = UrlCheck::refusal(url);
+    const Result<> check = UrlCheck::mayFetch(url);
     if (reason.isEmpty())
-        QVERIFY2(refusal.isEmpty(), qPrintable(refusal));
+        QVERIFY2(check, qPrintable(check.why()));
     else
-        QVERIFY2(refusal.contains(reason), qPrintable(refusal));
+        QVERIFY2(!check && check.why().contains(reason), qPrintable(check ? url : check.why()));
 }
 
 void tst_httprequest::refusedUrlsSendNothing_data() {
@@ -211,6 +215,7 @@ void tst_httprequest::refusedUrlsSendNothing() {
     server.route("/a.jpg", Reply::ok("picture"));
     Recorder recorder;
     const Outcome outcome = fetch(server.url(target), &recorder);
+    QVERIFY(outcome.flagAgrees);
     QVERIFY(outcome.failed);
     QVERIFY2(outcome.failureText.contains(reason), qPrintable(outcome.failureText));
     QVERIFY(recorder.sent.isEmpty());
@@ -297,6 +302,7 @@ void tst_httprequest::transfers() {
     server.route("/moved/target.jpg", Reply::ok(MovedBody));
     Recorder recorder;
     const Outcome outcome = fetch(server.url("/file.jpg"), &recorder);
+    QVERIFY(outcome.flagAgrees);
 
     QCOMPARE(outcome.failed, !failure.isEmpty());
     QVERIFY2(outcome.failureText.contains(failure), qPrintable(outcome.failureText));
@@ -326,9 +332,10 @@ void tst_httprequest::requestLineAgentAndSentBlock() {
     QBuffer body;
     body.open(QIODevice::WriteOnly);
     Recorder recorder;
-    request.SendRequest(serverName, port, QStringLiteral("GET"), path, QStringLiteral("HTTP/1.1"),
-                        30000, agent, &recorder, &body);
-    QVERIFY2(!request.Failed(), qPrintable(request.FailureText()));
+    const Result<> sent =
+        request.SendRequest(serverName, port, QStringLiteral("GET"), path,
+                            QStringLiteral("HTTP/1.1"), 30000, agent, &recorder, &body);
+    QVERIFY2(sent, qPrintable(sent.why()));
     QCOMPARE(body.data(), QByteArray("picture"));
 
     const QList<TestHttpServer::Request> seen = server.requests();
@@ -449,12 +456,14 @@ void tst_httprequest::failedWriteFails() {
     int port = 0;
     request.SplitURL(server.url("/a.jpg"), scheme, serverName, port, path);
     Recorder recorder;
-    request.SendRequest(serverName, port, QStringLiteral("GET"), path, QStringLiteral("HTTP/1.1"),
-                        30000, QString(), &recorder, &full);
+    const Result<> sent =
+        request.SendRequest(serverName, port, QStringLiteral("GET"), path,
+                            QStringLiteral("HTTP/1.1"), 30000, QString(), &recorder, &full);
     QVERIFY(request.Failed());
-    QVERIFY2(request.FailureText().startsWith(QStringLiteral("The body could not be written: ")) &&
-                 request.FailureText().size() > 31,
-             qPrintable(request.FailureText()));
+    QVERIFY(!sent);
+    QVERIFY2(sent.why().startsWith(QStringLiteral("The body could not be written: ")) &&
+                 sent.why().size() > 31,
+             qPrintable(sent.why()));
     // A block that could not be written is not reported as received.
     QVERIFY(recorder.received.isEmpty());
 }
@@ -469,9 +478,10 @@ void tst_httprequest::neverReentered() {
         QBuffer other;
         other.open(QIODevice::WriteOnly);
         try {
-            request.SendRequest(QStringLiteral("127.0.0.1"), server.port(), QStringLiteral("GET"),
-                                QStringLiteral("/a.jpg"), QStringLiteral("HTTP/1.1"), 30000,
-                                QString(), nullptr, &other);
+            (void)request.SendRequest(QStringLiteral("127.0.0.1"), server.port(),
+                                      QStringLiteral("GET"), QStringLiteral("/a.jpg"),
+                                      QStringLiteral("HTTP/1.1"), 30000, QString(), nullptr,
+                                      &other);
         } catch (const LibraryError&) {
             refused = true;
         }
@@ -524,9 +534,9 @@ void tst_httprequest::unusableArgumentsThrow() {
     request.SplitURL(server.url("/a.jpg"), scheme, serverName, port, path);
     QBuffer body;
     body.open(QIODevice::WriteOnly);
-    QVERIFY_THROWS_EXCEPTION(LibraryError,
-                             request.SendRequest(serverName, port, method, path, version, timeout,
-                                                 QString(), nullptr, withBody ? &body : nullptr));
+    QVERIFY_THROWS_EXCEPTION(
+        LibraryError, (void)request.SendRequest(serverName, port, method, path, version, timeout,
+                                                QString(), nullptr, withBody ? &body : nullptr));
     QCOMPARE(server.requestCount(), 0);
 }
 

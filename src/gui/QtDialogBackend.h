@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/Dialogs.h"
+#include "libraries/Quillet/DialogBackend.h"
 
 // The dialogs a person sees, on Qt's standard dialogs.
 class QtDialogBackend : public DialogBackend {

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const QString starts[] = {QStringLiteral("http://"), QStringLiteral("HTTPS://"), {}, {}};
     const QString url = starts[input.choice & 3] + input.text;
 
-    if (!UrlCheck::refusal(url).isEmpty())
+    if (!UrlCheck::mayFetch(url))
         return 0;
     require(!holdsControlCharacter(url), "no control character passes", url, QString());
     const QString scheme = writtenScheme(url);

@@ -1,17 +1,14 @@
 #include "libraries/Quillet/CurlLibrary.h"
 
 #include <dlfcn.h>
-#include <optional>
 
 namespace {
 
-struct Loaded {
-    std::optional<CurlLibrary::Functions> functions;
-    QString failure;
-};
+using Loaded = Result<CurlLibrary::Functions>;
 
-QString loadFailure(const char* reason) {
-    return QStringLiteral("libcurl cannot be loaded: %1").arg(QString::fromLocal8Bit(reason));
+Failure<> loadFailure(const char* reason) {
+    return failure(
+        QStringLiteral("libcurl cannot be loaded: %1").arg(QString::fromLocal8Bit(reason)));
 }
 
 template <typename Function> bool resolve(void* library, const char* name, Function& function) {
@@ -25,27 +22,27 @@ Loaded loadOnce() {
     // program's.
     void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
     if (!library)
-        return {std::nullopt, loadFailure(dlerror())};
+        return loadFailure(dlerror());
     CurlLibrary::Functions functions;
 #define VEXMOR_CURL_RESOLVE(name) &&resolve(library, "curl_" #name, functions.name)
     const bool resolved = true VEXMOR_CURL_FUNCTIONS(VEXMOR_CURL_RESOLVE);
 #undef VEXMOR_CURL_RESOLVE
     if (!resolved) {
-        const QString failure = loadFailure(dlerror());
+        Failure<> unresolved = loadFailure(dlerror());
         dlclose(library);
-        return {std::nullopt, failure};
+        return unresolved;
     }
     const CURLcode code = functions.global_init(CURL_GLOBAL_DEFAULT);
     if (code != CURLE_OK)
-        return {std::nullopt, loadFailure(functions.easy_strerror(code))};
-    return {functions, {}};
+        return loadFailure(functions.easy_strerror(code));
+    return functions;
 }
 
 } // namespace
 
-const CurlLibrary::Functions* CurlLibrary::load(QString& failure) {
+Result<const CurlLibrary::Functions*> CurlLibrary::load() {
     static const Loaded loaded = loadOnce();
-    if (!loaded.functions)
-        failure = loaded.failure;
-    return loaded.functions ? &*loaded.functions : nullptr;
+    if (!loaded)
+        return failure(loaded.why());
+    return &*loaded;
 }

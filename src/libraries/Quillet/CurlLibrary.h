@@ -2,8 +2,9 @@
 // libcurl, loaded at its first use instead of with the program: linked, it and the thirty or so
 // libraries that it brings would be loaded and relocated at every start.
 
+#include "libraries/Result.h"
+
 #include <curl/curl.h>
-#include <QString>
 
 namespace CurlLibrary {
 
@@ -41,7 +42,7 @@ struct Functions {
 };
 
 // The functions of libcurl, loaded and initialised at the first call and kept until the program
-// ends. Null when libcurl cannot be loaded, with the reason in `failure`.
-const Functions* load(QString& failure);
+// ends; or why libcurl cannot be loaded.
+Result<const Functions*> load();
 
 } // namespace CurlLibrary

@@ -12,8 +12,8 @@ UrlHandle newHandle(const CurlLibrary::Functions& curl) {
     return UrlHandle(curl.url(), curl.url_cleanup);
 }
 
-QString reasonOf(const CurlLibrary::Functions& curl, CURLUcode code) {
-    return QString::fromUtf8(curl.url_strerror(code));
+Failure<> reasonOf(const CurlLibrary::Functions& curl, CURLUcode code) {
+    return failure(QString::fromUtf8(curl.url_strerror(code)));
 }
 
 CURLUcode getPart(const CurlLibrary::Functions& curl, CURLU* handle, CURLUPart part,
@@ -36,11 +36,11 @@ QStringView withoutSurroundingBlanks(const QString& text) {
 
 } // namespace
 
-QString CurlUrl::split(const QString& url, Parts& parts) {
-    QString unavailable;
-    const CurlLibrary::Functions* curl = CurlLibrary::load(unavailable);
-    if (!curl)
-        return unavailable;
+Result<CurlUrl::Parts> CurlUrl::split(const QString& url) {
+    const Result<const CurlLibrary::Functions*> loaded = CurlLibrary::load();
+    if (!loaded)
+        return failure(loaded.why());
+    const CurlLibrary::Functions* curl = *loaded;
     const UrlHandle handle = newHandle(*curl);
     if (!handle)
         return reasonOf(*curl, CURLUE_OUT_OF_MEMORY);
@@ -50,6 +50,7 @@ QString CurlUrl::split(const QString& url, Parts& parts) {
     if (code != CURLUE_OK)
         return reasonOf(*curl, code);
     // Parts the URL does not have (a host for file:, a query) come back empty.
+    Parts parts;
     QString port, query;
     getPart(*curl, handle.get(), CURLUPART_SCHEME, 0, parts.scheme);
     getPart(*curl, handle.get(), CURLUPART_HOST, 0, parts.host);
@@ -59,18 +60,17 @@ QString CurlUrl::split(const QString& url, Parts& parts) {
     parts.port = port.toInt();
     if (!query.isEmpty())
         parts.objectPath += u'?' + query;
-    return {};
+    return parts;
 }
 
-QString CurlUrl::join(const Parts& parts, QString& reason) {
-    const CurlLibrary::Functions* curl = CurlLibrary::load(reason);
-    if (!curl)
-        return {};
+Result<QString> CurlUrl::join(const Parts& parts) {
+    const Result<const CurlLibrary::Functions*> loaded = CurlLibrary::load();
+    if (!loaded)
+        return failure(loaded.why());
+    const CurlLibrary::Functions* curl = *loaded;
     const UrlHandle handle = newHandle(*curl);
-    if (!handle) {
-        reason = reasonOf(*curl, CURLUE_OUT_OF_MEMORY);
-        return {};
-    }
+    if (!handle)
+        return reasonOf(*curl, CURLUE_OUT_OF_MEMORY);
     const qsizetype queryStart = parts.objectPath.indexOf(u'?');
     const struct {
         CURLUPart part;
@@ -88,14 +88,12 @@ QString CurlUrl::join(const Parts& parts, QString& reason) {
         const CURLUcode code = curl->url_set(
             handle.get(), setting.part,
             setting.value.isNull() ? nullptr : setting.value.constData(), CURLU_NON_SUPPORT_SCHEME);
-        if (code != CURLUE_OK) {
-            reason = reasonOf(*curl, code);
-            return {};
-        }
+        if (code != CURLUE_OK)
+            return reasonOf(*curl, code);
     }
     QString url;
     const CURLUcode code = getPart(*curl, handle.get(), CURLUPART_URL, CURLU_NO_DEFAULT_PORT, url);
     if (code != CURLUE_OK)
-        reason = reasonOf(*curl, code);
+        return reasonOf(*curl, code);
     return url;
 }

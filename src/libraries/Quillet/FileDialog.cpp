@@ -1,7 +1,7 @@
 #include "libraries/Quillet/FileDialog.h"
 
-#include "gui/Dialogs.h"
 #include "libraries/LibraryError.h"
+#include "libraries/Quillet/DialogBackend.h"
 
 #include <QStringList>
 
@@ -25,7 +25,8 @@ QString FileDialog::qtFilter(const QString& filter) {
 }
 
 bool FileDialog::ShowSaveDialog() {
-    const QString chosen = Dialogs::backend().saveFileName(m_owner, m_fileName, qtFilter(m_filter));
+    const QString chosen =
+        DialogBackend::installed().saveFileName(m_owner, m_fileName, qtFilter(m_filter));
     if (chosen.isEmpty())
         return false;
     m_fileName = chosen;

@@ -60,17 +60,16 @@ public:
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
-    // Why the transfer cannot be set up, or an empty string.
-    QString setUp(const QString& url, long httpVersion, const QString& userAgent);
-    // Why the transfer failed, or an empty string.
-    QString run();
+    Result<> setUp(const QString& url, long httpVersion, const QString& userAgent);
+    Result<> run();
 
 private:
     template <typename T> void setOption(CURLoption option, T value);
     // Hands over the blocks that are due (at the end, all); false when the transfer must stop.
     bool handOver(bool atEnd);
     bool stop(const QString& reason);
-    QString statusFailure() const;
+    // Whether the final answer's status is 2xx; an error page is not the file asked for.
+    Result<> statusCheck() const;
 
     static size_t onBody(char* data, size_t size, size_t count, void* self);
     static size_t onHeader(char* data, size_t size, size_t count, void* self);
@@ -114,10 +113,10 @@ template <typename T> void HTTPRequest::Transfer::setOption(CURLoption option, T
     }
 }
 
-QString HTTPRequest::Transfer::setUp(const QString& url, long httpVersion,
-                                     const QString& userAgent) {
+Result<> HTTPRequest::Transfer::setUp(const QString& url, long httpVersion,
+                                      const QString& userAgent) {
     if (!m_easy || !m_multi)
-        return QStringLiteral("libcurl could not start a transfer.");
+        return failure(QStringLiteral("libcurl could not start a transfer."));
     setOption(CURLOPT_ERRORBUFFER, m_errorBuffer);
     setOption(CURLOPT_URL, url.toUtf8().constData());
     setOption(CURLOPT_PROTOCOLS_STR, Protocols);
@@ -140,10 +139,12 @@ QString HTTPRequest::Transfer::setUp(const QString& url, long httpVersion,
     setOption(CURLOPT_DEBUGFUNCTION, &Transfer::onDebug);
     setOption(CURLOPT_DEBUGDATA, this);
     setOption(CURLOPT_VERBOSE, 1L);
-    return m_setUpFailure;
+    if (!m_setUpFailure.isEmpty())
+        return failure(m_setUpFailure);
+    return {};
 }
 
-QString HTTPRequest::Transfer::run() {
+Result<> HTTPRequest::Transfer::run() {
     CURLMcode multiCode = m_curl.multi_add_handle(m_multi.get(), m_easy.get());
     m_added = multiCode == CURLM_OK;
     m_sinceHandOver.start();
@@ -162,16 +163,16 @@ QString HTTPRequest::Transfer::run() {
         quietMs = m_active ? 0 : quietMs + network.elapsed();
         m_active = false;
         if (!handOver(false))
-            return m_stopReason;
+            return failure(m_stopReason);
         if (m_requestSent && quietMs >= m_timeout)
-            return QStringLiteral("Nothing was received for %1 ms.").arg(m_timeout);
+            return failure(QStringLiteral("Nothing was received for %1 ms.").arg(m_timeout));
         if (sincePump.elapsed() >= PumpIntervalMs) {
             QCoreApplication::processEvents();
             sincePump.restart();
         }
     }
     if (multiCode != CURLM_OK)
-        return QString::fromUtf8(m_curl.multi_strerror(multiCode));
+        return failure(QString::fromUtf8(m_curl.multi_strerror(multiCode)));
 
     CURLcode result = CURLE_OK;
     int left = 0;
@@ -180,12 +181,13 @@ QString HTTPRequest::Transfer::run() {
             result = message->data.result;
     }
     if (!m_stopReason.isEmpty())
-        return m_stopReason;
+        return failure(m_stopReason);
     if (result != CURLE_OK)
-        return QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : m_curl.easy_strerror(result));
+        return failure(
+            QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : m_curl.easy_strerror(result)));
     if (!handOver(true))
-        return m_stopReason;
-    return statusFailure();
+        return failure(m_stopReason);
+    return statusCheck();
 }
 
 bool HTTPRequest::Transfer::handOver(bool atEnd) {
@@ -229,14 +231,14 @@ bool HTTPRequest::Transfer::stop(const QString& reason) {
     return false;
 }
 
-QString HTTPRequest::Transfer::statusFailure() const {
+Result<> HTTPRequest::Transfer::statusCheck() const {
     long status = 0;
     m_curl.easy_getinfo(m_easy.get(), CURLINFO_RESPONSE_CODE, &status);
     if (status >= 200 && status <= 299)
         return {};
-    // An error page is not the file that was asked for.
-    return QStringLiteral("The server answered \"%1\".")
-        .arg(m_statusLine.isEmpty() ? QString::number(status) : QString::fromLatin1(m_statusLine));
+    return failure(QStringLiteral("The server answered \"%1\".")
+                       .arg(m_statusLine.isEmpty() ? QString::number(status)
+                                                   : QString::fromLatin1(m_statusLine)));
 }
 
 size_t HTTPRequest::Transfer::onBody(char* data, size_t size, size_t count, void* self) {
@@ -245,9 +247,8 @@ size_t HTTPRequest::Transfer::onBody(char* data, size_t size, size_t count, void
         transfer->m_statusChecked = true;
         // Only the final answer has its body delivered; one that is not 2xx stops here rather
         // than after an error page of any length.
-        const QString failure = transfer->statusFailure();
-        if (!failure.isEmpty()) {
-            transfer->m_stopReason = failure;
+        if (const Result<> status = transfer->statusCheck(); !status) {
+            transfer->m_stopReason = status.why();
             return CURL_WRITEFUNC_ERROR;
         }
     }
@@ -297,33 +298,32 @@ int HTTPRequest::Transfer::onDebug(CURL*, curl_infotype type, char* data, size_t
 
 bool HTTPRequest::SplitURL(const QString& URL, QString& Scheme, QString& ServerName, int& Port,
                            QString& ObjectPath) {
-    CurlUrl::Parts parts;
-    QString unavailable;
-    m_splitRefusal = CurlLibrary::load(unavailable) ? UrlCheck::refusal(URL) : unavailable;
-    if (m_splitRefusal.isEmpty())
-        CurlUrl::split(URL, parts);
+    const Result<const CurlLibrary::Functions*> curl = CurlLibrary::load();
+    m_split = curl ? UrlCheck::mayFetch(URL) : failure(curl.why());
+    const Result<CurlUrl::Parts> split =
+        m_split ? CurlUrl::split(URL) : Result<CurlUrl::Parts>(CurlUrl::Parts());
+    const CurlUrl::Parts parts = split ? *split : CurlUrl::Parts();
     m_scheme = parts.scheme;
     Scheme = parts.scheme;
     ServerName = parts.host;
     Port = parts.port;
     ObjectPath = parts.objectPath;
-    return m_splitRefusal.isEmpty();
+    return bool(m_split);
 }
 
 QString HTTPRequest::BuildUserAgent(const QCoreApplication& application) {
     QString agent = application.applicationName() + u'/' + application.applicationVersion();
-    QString unavailable;
     // Without libcurl nothing is sent, so the agent need not name it.
-    if (const CurlLibrary::Functions* curl = CurlLibrary::load(unavailable))
+    if (const Result<const CurlLibrary::Functions*> curl = CurlLibrary::load())
         agent += QStringLiteral(" libcurl/") +
-                 QString::fromLatin1(curl->version_info(CURLVERSION_NOW)->version);
+                 QString::fromLatin1((*curl)->version_info(CURLVERSION_NOW)->version);
     return agent;
 }
 
-void HTTPRequest::SendRequest(const QString& ServerName, int Port, const QString& Method,
-                              const QString& ObjectPath, const QString& Version, int Timeout,
-                              const QString& UserAgent, IHTTPRequestCallback* Callback,
-                              QIODevice* Body) {
+Result<> HTTPRequest::SendRequest(const QString& ServerName, int Port, const QString& Method,
+                                  const QString& ObjectPath, const QString& Version, int Timeout,
+                                  const QString& UserAgent, IHTTPRequestCallback* Callback,
+                                  QIODevice* Body) {
     if (m_sending)
         throw LibraryError(LibraryError::Failed, QStringLiteral("HTTPRequest::SendRequest"),
                            QStringLiteral("the request is already being sent"));
@@ -336,29 +336,34 @@ void HTTPRequest::SendRequest(const QString& ServerName, int Port, const QString
         refuse(QStringLiteral("no device for the body"));
 
     m_sending = true;
-    const auto sent = qScopeGuard([this] { m_sending = false; });
-    // A callback that throws leaves the request failed.
-    m_failed = true;
-    m_failureText = CancelledText;
+    // Only a send that comes back whole clears the failure: a callback that throws leaves it.
+    bool succeeded = false;
+    const auto sent = qScopeGuard([&] {
+        m_sending = false;
+        m_failed = !succeeded;
+    });
+    const Result<> result =
+        send(ServerName, Port, ObjectPath, httpVersion, Timeout, UserAgent, Callback, Body);
+    succeeded = bool(result);
+    return result;
+}
 
-    QString failure = m_splitRefusal;
-    QString url;
-    if (failure.isEmpty()) {
-        url = CurlUrl::join({m_scheme, ServerName, Port, ObjectPath}, failure);
-        if (!failure.isEmpty())
-            failure = QStringLiteral("libcurl cannot put the URL together: %1.").arg(failure);
-    }
-    if (failure.isEmpty())
-        failure = UrlCheck::refusal(url);
-    if (failure.isEmpty()) {
-        // Loaded already when the URL was taken apart.
-        if (const CurlLibrary::Functions* curl = CurlLibrary::load(failure)) {
-            Transfer transfer(*curl, Callback, Body, Timeout);
-            failure = transfer.setUp(url, httpVersion, UserAgent);
-            if (failure.isEmpty())
-                failure = transfer.run();
-        }
-    }
-    m_failed = !failure.isEmpty();
-    m_failureText = failure;
+Result<> HTTPRequest::send(const QString& serverName, int port, const QString& objectPath,
+                           long httpVersion, int timeout, const QString& userAgent,
+                           IHTTPRequestCallback* callback, QIODevice* body) {
+    if (!m_split)
+        return m_split;
+    const Result<QString> url = CurlUrl::join({m_scheme, serverName, port, objectPath});
+    if (!url)
+        return failure(QStringLiteral("libcurl cannot put the URL together: %1.").arg(url.why()));
+    if (Result<> fetchable = UrlCheck::mayFetch(*url); !fetchable)
+        return fetchable;
+    // Loaded already when the URL was taken apart.
+    const Result<const CurlLibrary::Functions*> curl = CurlLibrary::load();
+    if (!curl)
+        return failure(curl.why());
+    Transfer transfer(**curl, callback, body, timeout);
+    if (Result<> ready = transfer.setUp(*url, httpVersion, userAgent); !ready)
+        return ready;
+    return transfer.run();
 }

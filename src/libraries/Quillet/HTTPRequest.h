@@ -1,6 +1,8 @@
 #pragma once
 // One HTTP transfer on libcurl (loaded at the first use), run on the caller's (GUI) thread.
 
+#include "libraries/Result.h"
+
 #include <QString>
 
 class IHTTPRequestCallback;
@@ -26,31 +28,33 @@ public:
     static QString BuildUserAgent(const QCoreApplication& application);
 
     // Sends one request with the scheme of the last SplitURL and returns when the transfer has
-    // ended: complete, failed or cancelled (see Failed). Method is "GET"; Version "HTTP/1.0" or
-    // "HTTP/1.1". Timeout, in milliseconds, limits both the connection and any wait in which
-    // nothing at all is received or sent; time spent in the callbacks does not count. While it
-    // waits on the network, window events are let through at least every 20 ms. The body is
-    // written into Body as it arrives, and each block is handed to Callback (may be null).
-    // Throws LibraryError for an argument it cannot use, or when called again while it runs.
-    void SendRequest(const QString& ServerName, int Port, const QString& Method,
-                     const QString& ObjectPath, const QString& Version, int Timeout,
-                     const QString& UserAgent, IHTTPRequestCallback* Callback, QIODevice* Body);
+    // ended: complete, or failed (see Failed) with what is known of the failure: why libcurl
+    // could not be loaded, libcurl's error text, the server's status line, or why a write failed.
+    // Method is "GET"; Version "HTTP/1.0" or "HTTP/1.1". Timeout, in milliseconds, limits both the
+    // connection and any wait in which nothing at all is received or sent; time spent in the
+    // callbacks does not count. While it waits on the network, window events are let through at
+    // least every 20 ms. The body is written into Body as it arrives, and each block is handed to
+    // Callback (may be null). Throws LibraryError for an argument it cannot use, or when called
+    // again while it runs.
+    Result<> SendRequest(const QString& ServerName, int Port, const QString& Method,
+                         const QString& ObjectPath, const QString& Version, int Timeout,
+                         const QString& UserAgent, IHTTPRequestCallback* Callback, QIODevice* Body);
 
     // True when the last send brought no complete body: libcurl could not be loaded, the URL was
     // refused, the connection failed or ended early, the body was shorter than announced, the
     // timeout ran out, a callback cancelled, the final status was not 2xx, or the body could not
-    // be written.
+    // be written. A callback that throws leaves it failed too.
     bool Failed() const { return m_failed; }
-    // What is known of that failure: why libcurl could not be loaded, libcurl's error text, the
-    // server's status line, or the reason a write failed. Empty when the send succeeded.
-    QString FailureText() const { return m_failureText; }
 
 private:
     class Transfer;
 
+    Result<> send(const QString& serverName, int port, const QString& objectPath, long httpVersion,
+                  int timeout, const QString& userAgent, IHTTPRequestCallback* callback,
+                  QIODevice* body);
+
     QString m_scheme;
-    QString m_splitRefusal = QStringLiteral("No URL has been taken apart.");
+    Result<> m_split = failure(QStringLiteral("No URL has been taken apart."));
     bool m_sending = false;
     bool m_failed = false;
-    QString m_failureText;
 };

@@ -1,19 +1,13 @@
 #include "libraries/Quillet/StdDialogs.h"
 
-#include "Application.h"
-#include "gui/Dialogs.h"
-#include "libraries/Quillet/HTTPRequest.h"
+#include "libraries/Quillet/DialogBackend.h"
 
-void StdDialogs::ShowAbout(QWidget* owner, const QString& comment, const QString& dedication) {
-    Dialogs::backend().about(owner,
-                             {Application::title(), Application::version(), comment, dedication});
+void StdDialogs::ShowAbout(QWidget* owner, const QString& title, const QString& version,
+                           const QString& comment, const QString& dedication) {
+    DialogBackend::installed().about(owner, {title, version, comment, dedication});
 }
 
-void StdDialogs::ReportError(QWidget* owner, const QString& errorDetails, const QString& message) {
-    Dialogs::backend().report(owner, Application::title(), message, errorDetails);
-}
-
-void StdDialogs::ReportRequestError(QWidget* owner, const HTTPRequest& request,
-                                    const QString& message) {
-    ReportError(owner, request.FailureText(), message);
+void StdDialogs::ReportError(QWidget* owner, const QString& title, const QString& errorDetails,
+                             const QString& message) {
+    DialogBackend::installed().report(owner, title, message, errorDetails);
 }

@@ -2,20 +2,21 @@
 
 #include "libraries/Quillet/CurlUrl.h"
 
-QString UrlCheck::refusal(const QString& url) {
+Result<> UrlCheck::mayFetch(const QString& url) {
     // No control character is ever fetched: libcurl refuses some without saying why and would
     // percent-encode others into an address that the user never saw.
     for (qsizetype i = 0; i < url.size(); ++i) {
         if (url.at(i).category() == QChar::Other_Control)
-            return QStringLiteral("The URL holds the control character U+%1 at position %2.")
-                .arg(QString::number(url.at(i).unicode(), 16).toUpper().rightJustified(4, u'0'))
-                .arg(i + 1);
+            return failure(
+                QStringLiteral("The URL holds the control character U+%1 at position %2.")
+                    .arg(QString::number(url.at(i).unicode(), 16).toUpper().rightJustified(4, u'0'))
+                    .arg(i + 1));
     }
-    CurlUrl::Parts parts;
-    const QString reason = CurlUrl::split(url, parts);
-    if (!reason.isEmpty())
-        return QStringLiteral("libcurl cannot take the URL apart: %1.").arg(reason);
-    if (parts.scheme != QStringLiteral("http") && parts.scheme != QStringLiteral("https"))
-        return QStringLiteral("Only http and https URLs are fetched, not %1.").arg(parts.scheme);
+    const Result<CurlUrl::Parts> parts = CurlUrl::split(url);
+    if (!parts)
+        return failure(QStringLiteral("libcurl cannot take the URL apart: %1.").arg(parts.why()));
+    if (parts->scheme != QStringLiteral("http") && parts->scheme != QStringLiteral("https"))
+        return failure(
+            QStringLiteral("Only http and https URLs are fetched, not %1.").arg(parts->scheme));
     return {};
 }

@@ -1,10 +1,12 @@
 #pragma once
 // Whether a URL may be fetched, decided before any connection is made.
 
+#include "libraries/Result.h"
+
 #include <QString>
 
 namespace UrlCheck {
-// Empty when the URL may be fetched; otherwise why not: it holds a control character, its scheme
-// is not http or https, or libcurl cannot take it apart.
-QString refusal(const QString& url);
+// Whether the URL may be fetched; why not when it holds a control character, its scheme is not
+// http or https, or libcurl cannot take it apart.
+Result<> mayFetch(const QString& url);
 } // namespace UrlCheck
