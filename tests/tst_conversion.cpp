@@ -3,6 +3,7 @@
 
 #include <QTest>
 
+using modMain::DirectURLFor;
 using modMain::GetDirectURL;
 using modMain::GetLastPathPart;
 using modMain::PageURLPrefix;
@@ -14,6 +15,7 @@ private slots:
     void prefixesAreBuiltFromTheHosts();
     void convert_data();
     void convert();
+    void refusedLinkIsReported();
     void lastPathPart_data();
     void lastPathPart();
 };
@@ -80,21 +82,26 @@ void tst_conversion::convert_data() {
 void tst_conversion::convert() {
     QFETCH(QString, link);
     QFETCH(QString, expected);
-    ScriptedDialogs dialogs;
-
-    const QString result = GetDirectURL(link);
-
-    if (expected.isEmpty()) {
-        QCOMPARE(result, QString());
-        QCOMPARE(dialogs.messages.size(), 1);
-        QCOMPARE(dialogs.messages[0].text, QStringLiteral("Неверно указан URL!"));
-        QCOMPARE(dialogs.messages[0].caption, QStringLiteral("Tovrel - Vexmor link parser"));
-        QCOMPARE(dialogs.messages[0].icon, DialogBackend::Icon::Critical);
-        QCOMPARE(dialogs.messages[0].buttons, DialogBackend::Buttons::Ok);
-    } else {
+    // The parse itself shows nothing: an unscripted dialog would end the test.
+    const std::optional<QString> result = DirectURLFor(link);
+    if (expected.isEmpty())
+        QCOMPARE(result, std::nullopt);
+    else
         QCOMPARE(result, PictureURLPrefix() + expected);
-        QVERIFY(dialogs.messages.isEmpty());
-    }
+}
+
+void tst_conversion::refusedLinkIsReported() {
+    ScriptedDialogs dialogs;
+    QCOMPARE(GetDirectURL(PageURLPrefix() + "path=anime&img=321.jpg"),
+             PictureURLPrefix() + "anime/img/anime_321.jpg");
+    QVERIFY(dialogs.messages.isEmpty());
+
+    QCOMPARE(GetDirectURL(PageURLPrefix() + "path=anime"), QString());
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(dialogs.messages[0].text, QStringLiteral("Неверно указан URL!"));
+    QCOMPARE(dialogs.messages[0].caption, QStringLiteral("Tovrel - Vexmor link parser"));
+    QCOMPARE(dialogs.messages[0].icon, DialogBackend::Icon::Critical);
+    QCOMPARE(dialogs.messages[0].buttons, DialogBackend::Buttons::Ok);
 }
 
 void tst_conversion::lastPathPart_data() {
