@@ -11,7 +11,7 @@ set(VEXMOR_COMMAND vexmor-link-parser)
 set(VEXMOR_PROGRAM_FOLDER lib/${VEXMOR_COMMAND})
 
 install(TARGETS vexmor-link-parser RUNTIME DESTINATION ${VEXMOR_PROGRAM_FOLDER})
-install(FILES ${PROJECT_SOURCE_DIR}/ReadMe.TXT DESTINATION ${VEXMOR_PROGRAM_FOLDER})
+install(FILES ${PROJECT_BINARY_DIR}/ReadMe.TXT DESTINATION ${VEXMOR_PROGRAM_FOLDER})
 
 # A relative link keeps working wherever the tree is unpacked; the program follows it back to
 # its own folder.
