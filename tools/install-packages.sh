@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs the Debian packages of the given lists (one a line, '#' starts a comment) that are
+# missing. Works as root and, for a user, through sudo.
+#
+#   bash tools/install-packages.sh tools/debian-packages.txt [more lists...]
+set -euo pipefail
+
+missing=()
+for package in $(sed 's/#.*//' "$@"); do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+        missing+=("$package")
+done
+[ ${#missing[@]} -gt 0 ] || exit 0
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
