@@ -31,7 +31,7 @@ install(FILES ${PROJECT_BINARY_DIR}/${VEXMOR_APP_ID}.desktop
 set(icon_folder ${PROJECT_SOURCE_DIR}/resources/icons/A_MAIN)
 install(FILES ${icon_folder}/A_MAIN.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${VEXMOR_APP_ID}.svg)
-foreach(size 16 32 48)
+foreach(size 16 32 48 64 128 256)
     install(FILES ${icon_folder}/A_MAIN-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME ${VEXMOR_APP_ID}.png)
@@ -52,8 +52,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://${PageHost}/")
 # The libraries that the program links come from dpkg-shlibdeps; what it loads at run time is
-# named here: the plug-in that Qt loads for the SVG icon, and libcurl, loaded at the first
-# download (7.85.0 is the first that takes the protocol lists as text, CURLOPT_PROTOCOLS_STR).
+# named here: Qt's image plug-in for a desktop wallpaper drawn in SVG (as Debian's own are), and
+# libcurl, loaded at the first download (7.85.0 is the first that takes the protocol lists as
+# text, CURLOPT_PROTOCOLS_STR).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libcurl4 (>= 7.85.0)")
 # xdg-open opens the read-me (F1) and a saved file with the desktop's program for it; Qt's

@@ -295,10 +295,13 @@ void tst_desktop_e2e::installedProgramHasItsReadMeIconAndDesktopEntry() {
         &exitCode);
     QCOMPARE(exitCode, 0);
     const QString id = QStringLiteral(VEXMOR_APP_ID);
-    for (const QString& file : {QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(id),
-                                QStringLiteral("share/icons/hicolor/16x16/apps/%1.png").arg(id),
-                                QStringLiteral("share/icons/hicolor/32x32/apps/%1.png").arg(id),
-                                QStringLiteral("share/icons/hicolor/48x48/apps/%1.png").arg(id)})
+    const QStringList iconSizes = {QStringLiteral("16"),  QStringLiteral("32"),
+                                   QStringLiteral("48"),  QStringLiteral("64"),
+                                   QStringLiteral("128"), QStringLiteral("256")};
+    QStringList iconFiles = {QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(id)};
+    for (const QString& size : iconSizes)
+        iconFiles << QStringLiteral("share/icons/hicolor/%1x%1/apps/%2.png").arg(size, id);
+    for (const QString& file : iconFiles)
         QVERIFY2(QFile::exists(prefix.filePath(file)), qPrintable(file));
 
     const QString entry = prefix.filePath(QStringLiteral("share/applications/%1.desktop").arg(id));
@@ -328,11 +331,14 @@ void tst_desktop_e2e::installedProgramHasItsReadMeIconAndDesktopEntry() {
           {QStringLiteral("PATH=") + tools.path() + u':' + qEnvironmentVariable("PATH"),
            QStringLiteral("XDG_CURRENT_DESKTOP=")});
 
+    // The window's icon carries each size once; xprop shows only the start of a long property
+    // unless told otherwise.
     const QString icons = run(QStringLiteral("xprop"),
-                              {QStringLiteral("-id"), m_window, QStringLiteral("_NET_WM_ICON")});
-    for (const QString& size :
-         {QStringLiteral("16 x 16"), QStringLiteral("32 x 32"), QStringLiteral("48 x 48")})
-        QVERIFY2(icons.contains(QStringLiteral("Icon (") + size + u')'), qPrintable(size));
+                              {QStringLiteral("-len"), QStringLiteral("1000000"),
+                               QStringLiteral("-id"), m_window, QStringLiteral("_NET_WM_ICON")});
+    QCOMPARE(icons.count(QStringLiteral("Icon (")), iconSizes.size());
+    for (const QString& size : iconSizes)
+        QVERIFY2(icons.contains(QStringLiteral("Icon (%1 x %1)").arg(size)), qPrintable(size));
 
     xdotool({QStringLiteral("key"), QStringLiteral("F1")});
     QString openedUrl;

@@ -5,6 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/../resources/icons"
 rsvg-convert -w 16 -h 16 sources/A_MAIN-16.svg -o A_MAIN/A_MAIN-16.png
-for size in 32 48; do
+for size in 32 48 64 128 256; do
     rsvg-convert -w "$size" -h "$size" A_MAIN/A_MAIN.svg -o "A_MAIN/A_MAIN-$size.png"
 done

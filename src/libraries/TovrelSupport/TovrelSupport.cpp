@@ -2,8 +2,6 @@
 
 #include "libraries/LibraryError.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -140,15 +138,13 @@ QObject* tsGetThunderMainHandle() {
 void tsSetWindowResIconAll(QObject* window, const QString& resourceName) {
     if (!window)
         fail("tsSetWindowResIconAll", QStringLiteral("no window"));
-    // The drawings made for a size come first: an icon whose first file is scalable keeps only
-    // one of them and draws every other size from the scalable one.
-    QStringList images = QDir(QStringLiteral(":/icons/") + resourceName).entryList(QDir::Files);
-    std::stable_partition(images.begin(), images.end(), [](const QString& image) {
-        return !image.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive);
-    });
+    // Each file is the drawing for one size, and the window gets every size once; Qt scales the
+    // nearest one for any other size. A scalable file among them would only add one more copy
+    // of a size (Qt renders it at its default size), so a resource holds sized drawings only.
+    const QDir folder(QStringLiteral(":/icons/") + resourceName);
     QIcon icon;
-    for (const QString& image : images)
-        icon.addFile(QStringLiteral(":/icons/") + resourceName + u'/' + image);
+    for (const QString& image : folder.entryList(QDir::Files))
+        icon.addFile(folder.filePath(image));
     if (icon.isNull())
         throw LibraryError(LibraryError::NotFound, QStringLiteral("tsSetWindowResIconAll"),
                            QStringLiteral("no icon resource ") + resourceName);
