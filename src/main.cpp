@@ -2,7 +2,115 @@
 #include "libraries/LibraryError.h"
 #include "modMain.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+constexpr int WrongCommandLine = 2;
+const QString Command = QStringLiteral("vexmor-link-parser");
+
+// Options of Qt itself (QGuiApplication, QApplication and the X11 platform). They belong to the
+// window system and go on to QApplication as before; a session manager restores the program
+// with -session.
+// clang-format off
+const char* const QtOptionsWithValue[] = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
+    "qwindowtitle", "title", "qwindowicon", "icon", "session", "display", "name", "style",
+    "stylesheet", "qmljsdebugger", "visual"};
+const char* const QtSwitches[] = {
+    "reverse", "widgetcount", "sync", "nograb", "dograb", "testability", "cmap"};
+// clang-format on
+
+void print(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+int refuse(const QString& reason) {
+    print(stderr, QStringLiteral("%1: %2\nСписок параметров: %1 --help\n").arg(Command, reason));
+    return WrongCommandLine;
+}
+
+QString spelled(const QString& optionName) {
+    return (optionName.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + optionName;
+}
+
+QString helpText(const QList<QCommandLineOption>& options) {
+    QString text =
+        QStringLiteral("Использование: %1 [параметр]\n\n"
+                       "Разбор ссылок Vexmor: превращает ссылку из рассылки Vexmor в прямую\n"
+                       "ссылку на картинку и скачивает любую из них в файл. Без параметров\n"
+                       "открывает окно программы. F1 в окне открывает руководство;\n"
+                       "подробнее: man %1.\n\n"
+                       "Параметры:\n")
+            .arg(Command);
+    for (const QCommandLineOption& option : options) {
+        QStringList names;
+        for (const QString& name : option.names())
+            names << spelled(name);
+        text += QStringLiteral("  %1  %2\n")
+                    .arg(names.join(QStringLiteral(", ")), -14)
+                    .arg(option.description());
+    }
+    return text;
+}
+
+// Answers --help and --version and refuses a wrong command line, all without a display: the
+// exit status, or nothing when the window is to open.
+std::optional<int> answerCommandLine(int argc, char** argv) {
+    const QCoreApplication core(argc, argv);
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("показать эту справку и выйти"));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("показать версию программы и выйти"));
+    parser.addOptions({help, version});
+    auto addQtOption = [&parser](const char* name, bool takesValue) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        if (takesValue)
+            option.setValueName(QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    };
+    for (const char* name : QtOptionsWithValue)
+        addQtOption(name, true);
+    for (const char* name : QtSwitches)
+        addQtOption(name, false);
+
+    if (!parser.parse(QCoreApplication::arguments())) {
+        const QStringList unknown = parser.unknownOptionNames();
+        return refuse(unknown.isEmpty()
+                          ? QStringLiteral("неверно указан параметр (%1)").arg(parser.errorText())
+                          : QStringLiteral("неизвестный параметр «%1»").arg(spelled(unknown[0])));
+    }
+    if (parser.isSet(help)) {
+        print(stdout, helpText({help, version}));
+        return EXIT_SUCCESS;
+    }
+    if (parser.isSet(version)) {
+        print(stdout, QStringLiteral("Vexmor link parser, версия %1 (%2)\n")
+                          .arg(Application::version(), QStringLiteral(VEXMOR_RELEASE_VERSION)));
+        return EXIT_SUCCESS;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return refuse(QStringLiteral("лишний аргумент «%1»: программа не принимает ни ссылок, "
+                                     "ни файлов в командной строке")
+                          .arg(parser.positionalArguments().constFirst()));
+    return std::nullopt;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (argc > 1) {
+        if (const std::optional<int> status = answerCommandLine(argc, argv))
+            return *status;
+    }
     Application app(argc, argv);
     try {
         modMain::Main();
