@@ -1,0 +1,13 @@
+# Debian's hardening for the optimised builds, the ones a package is made from (what
+# dpkg-buildflags gives a package): checked buffer functions, stack protector, read-only
+# relocations bound at start, position-independent program. The sanitizer and fuzz builds are
+# debug builds and stay without them.
+
+include(CheckPIESupported)
+check_pie_supported()
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+
+set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+add_compile_definitions("$<${optimised}:_FORTIFY_SOURCE=2>")
+add_compile_options("$<${optimised}:-fstack-protector-strong>")
+add_link_options("$<${optimised}:LINKER:-z,relro,-z,now>")
