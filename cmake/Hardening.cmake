@@ -7,7 +7,8 @@ include(CheckPIESupported)
 check_pie_supported()
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
-set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
-add_compile_definitions("$<${optimised}:_FORTIFY_SOURCE=2>")
-add_compile_options("$<${optimised}:-fstack-protector-strong>")
-add_link_options("$<${optimised}:LINKER:-z,relro,-z,now>")
+# 1 in a hardened build, 0 in any other (a generator expression).
+set(VEXMOR_HARDENED "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+add_compile_definitions("$<${VEXMOR_HARDENED}:_FORTIFY_SOURCE=2>")
+add_compile_options("$<${VEXMOR_HARDENED}:-fstack-protector-strong>")
+add_link_options("$<${VEXMOR_HARDENED}:LINKER:-z,relro,-z,now>")

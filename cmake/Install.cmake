@@ -4,11 +4,24 @@
 #   <prefix>/bin/vexmor-link-parser    the command: a link to the program
 #   <prefix>/share/applications/       the desktop entry, named after the application id
 #   <prefix>/share/icons/hicolor/      the icon in each size
+#   <prefix>/share/man/                the manual page, in English and Russian
+#   <prefix>/share/metainfo/           what software centres show of the program
 
 include(GNUInstallDirs)
 
 set(VEXMOR_COMMAND vexmor-link-parser)
 set(VEXMOR_PROGRAM_FOLDER lib/${VEXMOR_COMMAND})
+set(VEXMOR_HOMEPAGE "http://${PageHost}/")
+# Software centres fetch the screenshot (docs/screenshot.png) from the program's page.
+set(VEXMOR_SCREENSHOT_URL "${VEXMOR_HOMEPAGE}${VEXMOR_COMMAND}/screenshot.png")
+
+# Compresses a file of the build into <file>.gz at build time, as manual pages and Debian's
+# changelogs are kept (-n: no name or time inside, so the same source gives the same bytes).
+function(vexmor_gzip file)
+    add_custom_command(OUTPUT ${file}.gz COMMAND gzip -9nkf ${file} DEPENDS ${file} VERBATIM)
+    string(MAKE_C_IDENTIFIER "gzip ${file}" target)
+    add_custom_target(${target} ALL DEPENDS ${file}.gz)
+endfunction()
 
 install(TARGETS vexmor-link-parser RUNTIME DESTINATION ${VEXMOR_PROGRAM_FOLDER})
 install(FILES ${PROJECT_BINARY_DIR}/ReadMe.TXT DESTINATION ${VEXMOR_PROGRAM_FOLDER})
@@ -37,27 +50,21 @@ foreach(size 16 32 48 64 128 256)
             RENAME ${VEXMOR_APP_ID}.png)
 endforeach()
 
-# The Debian package: `cpack -G DEB` in the build folder.
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGE_NAME ${VEXMOR_COMMAND})
-set(CPACK_PACKAGE_VENDOR "Tovrel")
-set(CPACK_PACKAGE_CONTACT "Tovrel")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Converts Vexmor newsletter links into direct picture links")
-set(CPACK_PACKAGE_DESCRIPTION "A small one-window utility for readers of the Vexmor wallpaper \
-newsletter: it turns a newsletter link into the picture's direct address and downloads either \
-link into a file.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_PACKAGE_SECTION net)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://${PageHost}/")
-# The libraries that the program links come from dpkg-shlibdeps; what it loads at run time is
-# named here: Qt's image plug-in for a desktop wallpaper drawn in SVG (as Debian's own are), and
-# libcurl, loaded at the first download (7.85.0 is the first that takes the protocol lists as
-# text, CURLOPT_PROTOCOLS_STR).
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, libcurl4 (>= 7.85.0)")
-# xdg-open opens the read-me (F1) and a saved file with the desktop's program for it; Qt's
-# translations put its dialogs into Russian, as the rest of the program.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wine, xdg-utils, qt6-translations-l10n")
-include(CPack)
+# The manual page: roff sources in man/ (English) and man/<language>/, the version filled in.
+foreach(language en ru)
+    set(folder "")
+    if(NOT language STREQUAL en)
+        set(folder ${language}/)
+    endif()
+    set(page ${PROJECT_BINARY_DIR}/man/${folder}man1/${VEXMOR_COMMAND}.1)
+    configure_file(${PROJECT_SOURCE_DIR}/man/${folder}${VEXMOR_COMMAND}.1 ${page} @ONLY)
+    vexmor_gzip(${page})
+    install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/${folder}man1)
+endforeach()
+
+configure_file(${PROJECT_SOURCE_DIR}/resources/metainfo/metainfo.xml.in
+               ${PROJECT_BINARY_DIR}/${VEXMOR_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/${VEXMOR_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+include(${CMAKE_CURRENT_LIST_DIR}/DebianPackage.cmake)
