@@ -5,6 +5,7 @@
 #include "platform/DesktopBackground.h"
 
 #include <memory>
+#include <optional>
 #include <QString>
 
 class Platform {
@@ -29,6 +30,10 @@ public:
     // again, and a system that has a hidden attribute sets it. Folders and missing files are
     // left alone. Fails silently: the attributes are a courtesy, never a reason to stop.
     virtual void setFileHidden(const QString& path) = 0;
+
+    // Shows on the program's taskbar or dock button how much of the running work is done (0 to
+    // 1); nullopt takes it away. Fails silently: a desktop without such a place shows nothing.
+    virtual void showTaskbarProgress(std::optional<double> done) = 0;
 
     // The services in use: this platform's unless a test has installed others.
     static Platform& instance();

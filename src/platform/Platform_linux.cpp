@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include "platform/linux/LauncherEntry.h"
 #include "platform/linux/LinuxDesktopBackground.h"
 
 #include <QDesktopServices>
@@ -41,6 +42,12 @@ public:
         if (stat(name.constData(), &status) == 0 && S_ISREG(status.st_mode))
             chmod(name.constData(), (status.st_mode & 07777) | S_IWUSR);
     }
+
+    void showTaskbarProgress(std::optional<double> done) override { m_launcherEntry.show(done); }
+
+private:
+    // The installed desktop entry is named after the application id.
+    LauncherEntry m_launcherEntry{QStringLiteral(VEXMOR_APP_ID ".desktop")};
 };
 
 } // namespace

@@ -22,11 +22,15 @@ public:
     // The machine's own desktop stays out of the tests.
     DesktopBackground desktopBackground(const QList<QRect>&) override { return {}; }
 
-    // The file services are the machine's own: tests look at their results on disk.
+    // The file services and the taskbar progress are the machine's own: tests look at their
+    // results on disk and on the session bus.
     void markDownloadOrigin(const QString& path, const QString& url) override {
         m_native->markDownloadOrigin(path, url);
     }
     void setFileHidden(const QString& path) override { m_native->setFileHidden(path); }
+    void showTaskbarProgress(std::optional<double> done) override {
+        m_native->showTaskbarProgress(done);
+    }
 
 private:
     Platform* m_previous;
