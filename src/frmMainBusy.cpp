@@ -35,6 +35,7 @@ void frmMain::SetBusy(bool busy) {
             input->setEnabled(true);
         txtSourceURL->setFocus(Qt::OtherFocusReason);
         setWindowTitle(RestingCaption);
+        Platform::instance().showTaskbarProgress(std::nullopt);
     }
 }
 

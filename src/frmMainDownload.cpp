@@ -70,6 +70,8 @@ void frmMain::BlockReceived(QByteArrayView /*Block*/, qint64 ReceivedBytes, qint
     const QString total = TotalBytes > 0 ? tsFormatLong(TotalBytes) : QStringLiteral("???");
     setWindowTitle(
         QStringLiteral("%1 [%2 / %3]").arg(RestingCaption, tsFormatLong(ReceivedBytes), total));
+    if (TotalBytes > 0)
+        Platform::instance().showTaskbarProgress(static_cast<double>(ReceivedBytes) / TotalBytes);
     QCoreApplication::processEvents();
     if (CancelRequested) {
         CancelRequested = false;

@@ -1,0 +1,198 @@
+// The download's progress on the taskbar or dock: the launcher-entry signals that the window
+// sends on a session bus of the test's own, as a dock would receive them.
+#include "frmMain.h"
+#include "support/frmMainTestAccess.h"
+#include "support/RecordingPlatform.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestHttpServer.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using Access = frmMainTestAccess;
+using Reply = TestHttpServer::Reply;
+Q_DECLARE_METATYPE(TestHttpServer::Reply)
+
+namespace {
+
+const QString AppUri = QStringLiteral("application://" VEXMOR_APP_ID ".desktop");
+const QString ListenerName = QStringLiteral("dock");
+
+struct Update {
+    QString appUri;
+    QVariantMap properties;
+
+    bool visible() const { return properties.value(QStringLiteral("progress-visible")).toBool(); }
+    double progress() const { return properties.value(QStringLiteral("progress")).toDouble(); }
+};
+
+} // namespace
+
+// What a dock hears: every launcher-entry update on the bus, and a marker that the test sends
+// after the program's own signals, on the program's connection, to know that all have come.
+class DockListener : public QObject {
+    Q_OBJECT
+public:
+    QList<Update> updates;
+    int markers = 0;
+
+public slots:
+    void recordUpdate(const QDBusMessage& message) {
+        const QList<QVariant> arguments = message.arguments();
+        updates.append({arguments.value(0).toString(),
+                        qdbus_cast<QVariantMap>(arguments.value(1).value<QDBusArgument>())});
+    }
+    void recordMarker() { ++markers; }
+};
+
+class tst_taskbar_progress : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void progressWhileTheSizeIsKnown_data();
+    void progressWhileTheSizeIsKnown();
+
+private:
+    QProcess bus;
+    DockListener dock;
+    int markersSent = 0;
+
+    QList<Update> updatesSoFar();
+};
+
+void tst_taskbar_progress::initTestCase() {
+    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
+    QVERIFY2(!daemon.isEmpty(), "dbus-daemon is not installed");
+    bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                       QStringLiteral("--print-address")});
+    QVERIFY(bus.waitForStarted());
+    QTRY_VERIFY(bus.canReadLine());
+    const QByteArray address = bus.readLine().trimmed();
+    // Before anything in this process reaches for the session bus, which Qt connects to once.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+
+    QDBusConnection listener =
+        QDBusConnection::connectToBus(QString::fromUtf8(address), ListenerName);
+    QVERIFY2(listener.isConnected(), qPrintable(listener.lastError().message()));
+    QVERIFY(listener.connect(QString(), QString(),
+                             QStringLiteral("com.canonical.Unity.LauncherEntry"),
+                             QStringLiteral("Update"), &dock, SLOT(recordUpdate(QDBusMessage))));
+    QVERIFY(listener.connect(QString(), QStringLiteral("/marker"), QStringLiteral("test.Marker"),
+                             QStringLiteral("Marker"), &dock, SLOT(recordMarker())));
+}
+
+void tst_taskbar_progress::cleanupTestCase() {
+    QDBusConnection::disconnectFromBus(ListenerName);
+    bus.kill();
+    bus.waitForFinished();
+}
+
+QList<Update> tst_taskbar_progress::updatesSoFar() {
+    // Checked at the end of each test: a marker that never came leaves the updates unknown.
+    ++markersSent;
+    QDBusConnection::sessionBus().send(QDBusMessage::createSignal(
+        QStringLiteral("/marker"), QStringLiteral("test.Marker"), QStringLiteral("Marker")));
+    QTest::qWaitFor([&] { return dock.markers >= markersSent; });
+    return dock.updates;
+}
+
+void tst_taskbar_progress::progressWhileTheSizeIsKnown_data() {
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<bool>("sizeKnown");
+    QTest::addColumn<bool>("completes");
+    Reply announced = Reply::ok(QByteArray(900 * 1024, 'p'));
+    announced.blockSize = 100 * 1024;
+    announced.blockPauseMs = 20;
+    Reply chunked = announced;
+    chunked.framing = TestHttpServer::Framing::Chunked;
+    Reply cut = announced;
+    cut.cutAfter = 500 * 1024;
+    Reply held = announced;
+    held.holdAfter = 300 * 1024;
+    QTest::newRow("complete") << announced << false << true << true;
+    QTest::newRow("no size announced") << chunked << false << false << true;
+    QTest::newRow("body cut short") << cut << false << true << false;
+    QTest::newRow("Esc") << held << true << true << false;
+}
+
+void tst_taskbar_progress::progressWhileTheSizeIsKnown() {
+    QFETCH(Reply, reply);
+    QFETCH(bool, escape);
+    QFETCH(bool, sizeKnown);
+    QFETCH(bool, completes);
+    ScriptedDialogs dialogs;
+    RecordingPlatform platform;
+    TestHttpServer server;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    frmMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    dock.updates.clear();
+    server.route("/a.jpg", reply);
+    bool pressed = false;
+    QTimer person;
+    person.setInterval(5);
+    connect(&person, &QTimer::timeout, [&] {
+        if (pressed || !Access::busy(w) || !w.windowTitle().contains(u'['))
+            return;
+        pressed = true;
+        QTest::keyClick(&w, Qt::Key_Escape);
+        server.release();
+    });
+    if (escape)
+        person.start();
+    // What the dock shows while the outcome is told.
+    QList<Update> atOutcome;
+    dialogs.whileOpen = [&] {
+        if (!dialogs.order.endsWith(QStringLiteral("save")))
+            atOutcome = updatesSoFar();
+    };
+    dialogs.saveAnswer = folder.filePath(QStringLiteral("a.jpg"));
+    w.txtDirectURL->setText(server.url("/a.jpg"));
+    w.cmdDownloadDirect->click();
+
+    QCOMPARE(dialogs.order, (QStringList{"save", completes ? "message" : "report"}));
+    QCOMPARE(pressed, escape);
+    const QList<Update> updates = updatesSoFar();
+    QCOMPARE(dock.markers, markersSent);
+    QCOMPARE(atOutcome.size(), updates.size());
+    if (!sizeKnown) {
+        QVERIFY(updates.isEmpty());
+        return;
+    }
+    QVERIFY(updates.size() >= 2);
+    for (const Update& update : updates) {
+        QCOMPARE(update.appUri, AppUri);
+        QCOMPARE(update.properties.value(QStringLiteral("urgent")), QVariant(false));
+        // The types that the protocol gives: a double and booleans.
+        QCOMPARE(update.properties.value(QStringLiteral("progress")).typeId(), QMetaType::Double);
+        QCOMPARE(update.properties.value(QStringLiteral("progress-visible")).typeId(),
+                 QMetaType::Bool);
+    }
+    // The progress climbs while shown, and is taken away once at the end.
+    const Update& last = updates.constLast();
+    QVERIFY(!last.visible());
+    double before = 0.0;
+    for (qsizetype i = 0; i + 1 < updates.size(); ++i) {
+        QVERIFY(updates[i].visible());
+        QVERIFY2(updates[i].progress() >= before && updates[i].progress() <= 1.0,
+                 qPrintable(QString::number(updates[i].progress())));
+        before = updates[i].progress();
+    }
+    QCOMPARE(before == 1.0, completes);
+    QVERIFY(before > 0.0);
+}
+
+QTEST_MAIN(tst_taskbar_progress)
+#include "tst_taskbar_progress.moc"

@@ -1,0 +1,59 @@
+// Where there is no session bus, the taskbar progress is left out at once and a download goes on
+// as ever. A process of its own: Qt connects to the session bus once per process.
+#include "frmMain.h"
+#include "support/FileContents.h"
+#include "support/RecordingPlatform.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestHttpServer.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_taskbar_progress_without_bus : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void downloadGoesOn();
+
+private:
+    QTemporaryDir runtimeFolder;
+};
+
+void tst_taskbar_progress_without_bus::initTestCase() {
+    // No address, no bus socket in the runtime folder, no display to start a bus for.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv("DISPLAY");
+    QVERIFY(runtimeFolder.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeFolder.path()));
+}
+
+void tst_taskbar_progress_without_bus::downloadGoesOn() {
+    const std::unique_ptr<Platform> native = createPlatform();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    native->showTaskbarProgress(0.5);
+    native->showTaskbarProgress(std::nullopt);
+    QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QString::number(elapsed.elapsed())));
+
+    ScriptedDialogs dialogs;
+    RecordingPlatform platform;
+    TestHttpServer server;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    TestHttpServer::Reply reply = TestHttpServer::Reply::ok(QByteArray(300 * 1024, 'p'));
+    reply.blockSize = 100 * 1024;
+    server.route("/a.jpg", reply);
+    dialogs.saveAnswer = folder.filePath(QStringLiteral("a.jpg"));
+    frmMain w;
+    w.show();
+    w.txtDirectURL->setText(server.url("/a.jpg"));
+    w.cmdDownloadDirect->click();
+    QCOMPARE(dialogs.order, (QStringList{"save", "message"}));
+    QCOMPARE(fileContents(dialogs.saveAnswer), reply.body);
+}
+
+QTEST_MAIN(tst_taskbar_progress_without_bus)
+#include "tst_taskbar_progress_without_bus.moc"
