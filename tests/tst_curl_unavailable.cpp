@@ -39,7 +39,7 @@ void tst_curl_unavailable::downloadFailsWithTheReason() {
 
     QCOMPARE(dialogs.order, (QStringList{"save", "report"}));
     QCOMPARE(dialogs.reports[0].message, QStringLiteral("Не удалось скачать файл."));
-    QVERIFY2(dialogs.reports[0].details.contains(QStringLiteral("libcurl cannot be loaded")),
+    QVERIFY2(dialogs.reports[0].details.contains(QStringLiteral("Не удаётся загрузить libcurl.\n")),
              qPrintable(dialogs.reports[0].details));
     QCOMPARE(server.requestCount(), 0);
     QCOMPARE(fileContents(target), before);

@@ -294,7 +294,7 @@ void tst_download::escCancelsAtTheNextBlock() {
     QCOMPARE(dialogs->order, (QStringList{"save", "report"}));
     QCOMPARE(dialogs->reports[0].caption, Application::title());
     QCOMPARE(dialogs->reports[0].message, DownloadFailed);
-    QCOMPARE(dialogs->reports[0].details, QStringLiteral("The transfer was cancelled."));
+    QCOMPARE(dialogs->reports[0].details, QStringLiteral("Скачивание отменено."));
     verifyIdleAtEveryDialog();
     QVERIFY(folderEntries().isEmpty());
     QVERIFY(w->isVisible());

@@ -103,7 +103,7 @@ void tst_fault_matrix::faultLeavesNothingChanged_data() {
         << Disk::Sound << false << DownloadFailed << "reset";
     QTest::newRow("stall") << QList<Route>{{"/a.jpg",
                                             cutAfter(1000, Framing::ContentLength, Ending::Stall)}}
-                           << Disk::Sound << false << DownloadFailed << "Nothing was received";
+                           << Disk::Sound << false << DownloadFailed << "ничего не пришло";
     QTest::newRow("404") << QList<Route>{{"/a.jpg", Reply::error(404)}} << Disk::Sound << false
                          << DownloadFailed << "404";
     QTest::newRow("500") << QList<Route>{{"/a.jpg", Reply::error(500)}} << Disk::Sound << false
@@ -117,7 +117,7 @@ void tst_fault_matrix::faultLeavesNothingChanged_data() {
     QTest::newRow("Content-Length of 10^15") << QList<Route>{{"/a.jpg", hugeLength}} << Disk::Sound
                                              << false << DownloadFailed << "bytes remaining";
     QTest::newRow("endless body, Esc") << QList<Route>{{"/a.jpg", endless}} << Disk::Sound << true
-                                       << DownloadFailed << "cancelled";
+                                       << DownloadFailed << "Скачивание отменено.";
 
     QTest::newRow("missing folder")
         << QList<Route>{{"/a.jpg", good}} << Disk::MissingFolder << false << SaveFailed << "";

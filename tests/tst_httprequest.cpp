@@ -162,32 +162,32 @@ void tst_httprequest::urlRefusal_data() {
     QTest::newRow("blanks around") << " http://h.example/a b.jpg  "
                                    << "";
     QTest::newRow("CR") << "http://h.example/a\rb"
-                        << "control character U+000D at position 19";
+                        << "управляющий символ U+000D (позиция 19)";
     QTest::newRow("LF") << "http://h.example/\n"
                         << "U+000A";
     QTest::newRow("NUL") << QStringLiteral("http://h.example/a") + QChar(0) + "b"
                          << "U+0000";
     QTest::newRow("tab") << "\thttp://h.example/"
-                         << "U+0009 at position 1";
+                         << "U+0009 (позиция 1)";
     QTest::newRow("DEL") << "http://h.example/\x7f"
                          << "U+007F";
     QTest::newRow("C1 next line") << QStringLiteral("http://h.example/\u0085") << "U+0085";
     QTest::newRow("ftp") << "ftp://h.example/a"
-                         << "not ftp";
+                         << "а не ftp.";
     QTest::newRow("file") << "file:///etc/passwd"
-                          << "not file";
+                          << "а не file.";
     QTest::newRow("javascript") << "javascript:alert(1)"
-                                << "cannot take the URL apart";
+                                << "URL не удаётся разобрать.\n";
     QTest::newRow("no scheme") << "h.example/a.jpg"
-                               << "cannot take the URL apart";
+                               << "URL не удаётся разобрать.\n";
     QTest::newRow("port out of range") << "http://h.example:99999/"
-                                       << "cannot take the URL apart";
+                                       << "URL не удаётся разобрать.\n";
     QTest::newRow("no host") << "http://:80/a.jpg"
-                             << "cannot take the URL apart";
+                             << "URL не удаётся разобрать.\n";
     QTest::newRow("one blank") << " "
-                               << "cannot take the URL apart";
+                               << "URL не удаётся разобрать.\n";
     QTest::newRow("empty") << ""
-                           << "cannot take the URL apart";
+                           << "URL не удаётся разобрать.\n";
 }
 
 void tst_httprequest::urlRefusal() {
@@ -205,7 +205,7 @@ void tst_httprequest::refusedUrlsSendNothing_data() {
     QTest::addColumn<QString>("reason");
     QTest::newRow("header injection") << QByteArray("/a.jpg\r\nX-Injected: 1") << "U+000D";
     QTest::newRow("NUL") << QByteArray("/a.jpg\0.html", 12) << "U+0000";
-    QTest::newRow("bad port") << QByteArray("99/a.jpg") << "cannot take the URL apart";
+    QTest::newRow("bad port") << QByteArray("99/a.jpg") << "URL не удаётся разобрать.\n";
 }
 
 void tst_httprequest::refusedUrlsSendNothing() {
@@ -255,9 +255,11 @@ void tst_httprequest::transfers_data() {
     }) << "" << body.left(4000) << qint64(4000);
     QTest::newRow("redirect") << Reply::redirect("/moved/target.jpg") << "" << MovedBody
                               << qint64(MovedBody.size());
-    QTest::newRow("404") << Reply::error(404) << "\"HTTP/1.1 404 Not Found\"" << QByteArray()
+    QTest::newRow("404") << Reply::error(404)
+                         << "На сервере нет такого файла.\nHTTP/1.1 404 Not Found" << QByteArray()
                          << qint64(0);
-    QTest::newRow("500") << Reply::error(500) << "\"HTTP/1.1 500 Internal Server Error\""
+    QTest::newRow("500") << Reply::error(500)
+                         << "На сервере произошла ошибка.\nHTTP/1.1 500 Internal Server Error"
                          << QByteArray() << qint64(0);
     QTest::newRow("500, endless error page") << reply([](Reply& r) {
         r.status = 500;
@@ -400,7 +402,7 @@ void tst_httprequest::silenceTimesOut() {
     server.route("/stall.jpg", reply);
     const Outcome outcome = fetch(server.url("/stall.jpg"), nullptr, 300);
     QVERIFY(outcome.failed);
-    QVERIFY2(outcome.failureText.contains(QStringLiteral("Nothing was received for 300 ms")),
+    QVERIFY2(outcome.failureText.contains(QStringLiteral("За 300 мс от сервера ничего не пришло.")),
              qPrintable(outcome.failureText));
 }
 
@@ -442,7 +444,7 @@ void tst_httprequest::callbacksCancel() {
     (inBlockSent ? recorder.onSent : recorder.onReceived) = [](bool& cancel) { cancel = true; };
     const Outcome outcome = fetch(server.url("/endless.bin"), &recorder);
     QVERIFY(outcome.failed);
-    QCOMPARE(outcome.failureText, QStringLiteral("The transfer was cancelled."));
+    QCOMPARE(outcome.failureText, QStringLiteral("Скачивание отменено."));
     QCOMPARE(recorder.blockSizes.size(), inBlockSent ? 0 : 1);
 }
 
@@ -461,8 +463,8 @@ void tst_httprequest::failedWriteFails() {
                             QStringLiteral("HTTP/1.1"), 30000, QString(), &recorder, &full);
     QVERIFY(request.Failed());
     QVERIFY(!sent);
-    QVERIFY2(sent.why().startsWith(QStringLiteral("The body could not be written: ")) &&
-                 sent.why().size() > 31,
+    const QString notWritten = QStringLiteral("Не удаётся записать полученные данные.\n");
+    QVERIFY2(sent.why().startsWith(notWritten) && sent.why().size() > notWritten.size(),
              qPrintable(sent.why()));
     // A block that could not be written is not reported as received.
     QVERIFY(recorder.received.isEmpty());

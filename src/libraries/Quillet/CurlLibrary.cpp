@@ -1,5 +1,7 @@
 #include "libraries/Quillet/CurlLibrary.h"
 
+#include "libraries/Quillet/FailureReasons.h"
+
 #include <dlfcn.h>
 
 namespace {
@@ -7,8 +9,8 @@ namespace {
 using Loaded = Result<CurlLibrary::Functions>;
 
 Failure<> loadFailure(const char* reason) {
-    return failure(
-        QStringLiteral("libcurl cannot be loaded: %1").arg(QString::fromLocal8Bit(reason)));
+    return failure(FailureReasons::withDetails(QStringLiteral("Не удаётся загрузить libcurl."),
+                                               QString::fromLocal8Bit(reason)));
 }
 
 template <typename Function> bool resolve(void* library, const char* name, Function& function) {

@@ -3,6 +3,7 @@
 #include "libraries/LibraryError.h"
 #include "libraries/Quillet/CurlLibrary.h"
 #include "libraries/Quillet/CurlUrl.h"
+#include "libraries/Quillet/FailureReasons.h"
 #include "libraries/Quillet/IHTTPRequestCallback.h"
 #include "libraries/Quillet/UrlCheck.h"
 
@@ -25,8 +26,6 @@ constexpr int PollMs = 5;
 constexpr qint64 PumpIntervalMs = 10;
 constexpr long MaxRedirects = 10;
 constexpr char Protocols[] = "http,https";
-
-const QString CancelledText = QStringLiteral("The transfer was cancelled.");
 
 [[noreturn]] void refuse(const QString& reason) {
     throw LibraryError(LibraryError::InvalidArgument, QStringLiteral("HTTPRequest::SendRequest"),
@@ -107,16 +106,17 @@ template <typename T> void HTTPRequest::Transfer::setOption(CURLoption option, T
     const CURLcode code = m_curl.easy_setopt(m_easy.get(), option, value);
     if (code != CURLE_OK) {
         const curl_easyoption* known = m_curl.easy_option_by_id(option);
-        m_setUpFailure = QStringLiteral("libcurl refused the option %1: %2")
-                             .arg(QString::fromLatin1(known ? known->name : "?"),
-                                  QString::fromUtf8(m_curl.easy_strerror(code)));
+        m_setUpFailure =
+            FailureReasons::withDetails(QStringLiteral("libcurl не принимает параметр %1.")
+                                            .arg(QString::fromLatin1(known ? known->name : "?")),
+                                        QString::fromUtf8(m_curl.easy_strerror(code)));
     }
 }
 
 Result<> HTTPRequest::Transfer::setUp(const QString& url, long httpVersion,
                                       const QString& userAgent) {
     if (!m_easy || !m_multi)
-        return failure(QStringLiteral("libcurl could not start a transfer."));
+        return failure(QStringLiteral("Не удаётся начать передачу через libcurl."));
     setOption(CURLOPT_ERRORBUFFER, m_errorBuffer);
     setOption(CURLOPT_URL, url.toUtf8().constData());
     setOption(CURLOPT_PROTOCOLS_STR, Protocols);
@@ -165,14 +165,16 @@ Result<> HTTPRequest::Transfer::run() {
         if (!handOver(false))
             return failure(m_stopReason);
         if (m_requestSent && quietMs >= m_timeout)
-            return failure(QStringLiteral("Nothing was received for %1 ms.").arg(m_timeout));
+            return failure(QStringLiteral("За %1 мс от сервера ничего не пришло.").arg(m_timeout));
         if (sincePump.elapsed() >= PumpIntervalMs) {
             QCoreApplication::processEvents();
             sincePump.restart();
         }
     }
     if (multiCode != CURLM_OK)
-        return failure(QString::fromUtf8(m_curl.multi_strerror(multiCode)));
+        return failure(
+            FailureReasons::withDetails(QStringLiteral("Сбой в libcurl."),
+                                        QString::fromUtf8(m_curl.multi_strerror(multiCode))));
 
     CURLcode result = CURLE_OK;
     int left = 0;
@@ -183,8 +185,9 @@ Result<> HTTPRequest::Transfer::run() {
     if (!m_stopReason.isEmpty())
         return failure(m_stopReason);
     if (result != CURLE_OK)
-        return failure(
-            QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : m_curl.easy_strerror(result)));
+        return failure(FailureReasons::ofCurl(
+            result,
+            QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : m_curl.easy_strerror(result))));
     if (!handOver(true))
         return failure(m_stopReason);
     return statusCheck();
@@ -198,7 +201,7 @@ bool HTTPRequest::Transfer::handOver(bool atEnd) {
             m_callback->BlockSent(m_sentBlock, m_sentBytes, -1, cancel);
         m_sentBlock.resize(0);
         if (cancel)
-            return stop(CancelledText);
+            return stop(FailureReasons::cancelled());
     }
     if (m_receivedBlock.isEmpty())
         return m_stopReason.isEmpty();
@@ -211,7 +214,7 @@ bool HTTPRequest::Transfer::handOver(bool atEnd) {
         const qint64 count =
             m_body->write(m_receivedBlock.constData() + written, m_receivedBlock.size() - written);
         if (count <= 0)
-            return stop(QStringLiteral("The body could not be written: ") + m_body->errorString());
+            return stop(FailureReasons::notWritten(m_body->errorString()));
         written += count;
     }
     m_receivedBytes += m_receivedBlock.size();
@@ -222,7 +225,7 @@ bool HTTPRequest::Transfer::handOver(bool atEnd) {
     m_receivedBlock.resize(0);
     m_sinceHandOver.restart();
     if (cancel)
-        return stop(CancelledText);
+        return stop(FailureReasons::cancelled());
     return true;
 }
 
@@ -236,9 +239,7 @@ Result<> HTTPRequest::Transfer::statusCheck() const {
     m_curl.easy_getinfo(m_easy.get(), CURLINFO_RESPONSE_CODE, &status);
     if (status >= 200 && status <= 299)
         return {};
-    return failure(QStringLiteral("The server answered \"%1\".")
-                       .arg(m_statusLine.isEmpty() ? QString::number(status)
-                                                   : QString::fromLatin1(m_statusLine)));
+    return failure(FailureReasons::ofStatus(status, QString::fromLatin1(m_statusLine)));
 }
 
 size_t HTTPRequest::Transfer::onBody(char* data, size_t size, size_t count, void* self) {
@@ -256,7 +257,7 @@ size_t HTTPRequest::Transfer::onBody(char* data, size_t size, size_t count, void
         transfer->m_receivedBlock.append(data, static_cast<qsizetype>(size * count));
     } catch (...) {
         // Nothing may be thrown through libcurl's code.
-        transfer->m_stopReason = QStringLiteral("Out of memory.");
+        transfer->m_stopReason = FailureReasons::outOfMemory();
         return CURL_WRITEFUNC_ERROR;
     }
     return size * count;
@@ -355,7 +356,8 @@ Result<> HTTPRequest::send(const QString& serverName, int port, const QString& o
         return m_split;
     const Result<QString> url = CurlUrl::join({m_scheme, serverName, port, objectPath});
     if (!url)
-        return failure(QStringLiteral("libcurl cannot put the URL together: %1.").arg(url.why()));
+        return failure(FailureReasons::withDetails(
+            QStringLiteral("Не удаётся собрать URL из частей."), url.why()));
     if (Result<> fetchable = UrlCheck::mayFetch(*url); !fetchable)
         return fetchable;
     // Loaded already when the URL was taken apart.

@@ -28,8 +28,8 @@ public:
     static QString BuildUserAgent(const QCoreApplication& application);
 
     // Sends one request with the scheme of the last SplitURL and returns when the transfer has
-    // ended: complete, or failed (see Failed) with what is known of the failure: why libcurl
-    // could not be loaded, libcurl's error text, the server's status line, or why a write failed.
+    // ended: complete, or failed (see Failed) with the reason (see FailureReasons): why libcurl
+    // could not be loaded, libcurl's error, the server's status, or why a write failed.
     // Method is "GET"; Version "HTTP/1.0" or "HTTP/1.1". Timeout, in milliseconds, limits both the
     // connection and any wait in which nothing at all is received or sent; time spent in the
     // callbacks does not count. While it waits on the network, window events are let through at
@@ -54,7 +54,7 @@ private:
                   QIODevice* body);
 
     QString m_scheme;
-    Result<> m_split = failure(QStringLiteral("No URL has been taken apart."));
+    Result<> m_split = failure(QStringLiteral("URL не был разобран перед отправкой."));
     bool m_sending = false;
     bool m_failed = false;
 };
