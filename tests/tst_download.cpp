@@ -17,8 +17,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <sys/xattr.h>
 
 using Access = frmMainTestAccess;
 using Reply = TestHttpServer::Reply;
@@ -28,8 +26,6 @@ Q_DECLARE_METATYPE(TestHttpServer::Framing)
 namespace {
 
 const QString Resting = QStringLiteral("Vexmor link parser");
-const QString DownloadFailed = QStringLiteral("Не удалось скачать файл.");
-const QString SaveFailed = QStringLiteral("Не удалось сохранить скаченный файл.");
 
 // Every byte value, then bytes that repeat no pattern: three blocks' worth and more.
 QByteArray pictureBytes() {
@@ -42,13 +38,6 @@ QByteArray pictureBytes() {
         bytes.append(static_cast<char>(state >> 24));
     }
     return bytes;
-}
-
-QByteArray originMark(const QString& path) {
-    char value[4096];
-    const ssize_t size =
-        getxattr(QFile::encodeName(path).constData(), "user.xdg.origin.url", value, sizeof value);
-    return size < 0 ? QByteArray() : QByteArray(value, size);
 }
 
 // What the window looked like when a dialog opened.
@@ -71,10 +60,6 @@ private slots:
     void marksTheFileWithItsOrigin();
     void captionShowsTheProgress_data();
     void captionShowsTheProgress();
-    void escCancelsAtTheNextBlock_data();
-    void escCancelsAtTheNextBlock();
-    void failedTransfersReportAndChangeNothing_data();
-    void failedTransfersReportAndChangeNothing();
     void cancelledSaveAsSendsNothing();
     void onlyTheEmptyUrlShowsNoDialog_data();
     void onlyTheEmptyUrlShowsNoDialog();
@@ -82,8 +67,6 @@ private slots:
     void descriptionList_data();
     void descriptionList();
     void blanksOfTheUrlStayInTheLine();
-    void unsavablePathReportsAndSendsNothing();
-    void failedCommitReports();
 
 private:
     std::unique_ptr<ScriptedDialogs> dialogs;
@@ -260,83 +243,6 @@ void tst_download::captionShowsTheProgress() {
              fails ? QStringLiteral("report") : QStringLiteral("message"));
 }
 
-void tst_download::escCancelsAtTheNextBlock_data() {
-    QTest::addColumn<qint64>("holdAfter");
-    QTest::newRow("Esc before the first block") << qint64(0);
-    QTest::newRow("Esc during the transfer") << qint64(1024);
-}
-
-void tst_download::escCancelsAtTheNextBlock() {
-    QFETCH(qint64, holdAfter);
-    Reply reply = Reply::ok(pictureBytes());
-    reply.blockSize = 1024;
-    reply.holdAfter = holdAfter;
-    server->route("/a.jpg", reply);
-    const QString path = inFolder(QStringLiteral("a.jpg"));
-    // Esc once the request is out (and, during the transfer, its first block has shown), then
-    // the server goes on.
-    bool pressed = false;
-    QTimer person;
-    person.setInterval(5);
-    connect(&person, &QTimer::timeout, [&] {
-        const bool due =
-            holdAfter == 0 ? server->requestCount() > 0 : !progressCaptions().isEmpty();
-        if (pressed || !Access::busy(*w) || !due)
-            return;
-        pressed = true;
-        QTest::keyClick(w.get(), Qt::Key_Escape);
-        server->release();
-    });
-    person.start();
-    download(server->url("/a.jpg"), path);
-
-    QVERIFY(pressed);
-    QCOMPARE(dialogs->order, (QStringList{"save", "report"}));
-    QCOMPARE(dialogs->reports[0].caption, Application::title());
-    QCOMPARE(dialogs->reports[0].message, DownloadFailed);
-    QCOMPARE(dialogs->reports[0].details, QStringLiteral("Скачивание отменено."));
-    verifyIdleAtEveryDialog();
-    QVERIFY(folderEntries().isEmpty());
-    QVERIFY(w->isVisible());
-}
-
-void tst_download::failedTransfersReportAndChangeNothing_data() {
-    QTest::addColumn<QByteArray>("target");
-    QTest::addColumn<Reply>("reply");
-    QTest::addColumn<QString>("details");
-    Reply cut = Reply::ok(pictureBytes());
-    cut.cutAfter = 1000;
-    Reply reset = cut;
-    reset.ending = TestHttpServer::Ending::Reset;
-    QTest::newRow("404") << QByteArray("/a.jpg") << Reply::error(404) << "404 Not Found";
-    QTest::newRow("body cut short") << QByteArray("/a.jpg") << cut << "bytes remaining";
-    QTest::newRow("connection reset") << QByteArray("/a.jpg") << reset << "Connection reset";
-    QTest::newRow("redirect to file:")
-        << QByteArray("/a.jpg") << Reply::redirect("file:///etc/passwd") << "\"file\"";
-    QTest::newRow("line break in the URL")
-        << QByteArray("/a.jpg\r\nX-Injected: 1") << Reply::ok("picture") << "U+000D";
-}
-
-void tst_download::failedTransfersReportAndChangeNothing() {
-    QFETCH(QByteArray, target);
-    QFETCH(Reply, reply);
-    QFETCH(QString, details);
-    server->route("/a.jpg", reply);
-    const QString path = inFolder(QStringLiteral("a.jpg"));
-    QVERIFY(writeFileContents(path, "the old picture"));
-    download(server->url(target), path);
-
-    QCOMPARE(dialogs->order, (QStringList{"save", "report"}));
-    QCOMPARE(dialogs->reports[0].caption, Application::title());
-    QCOMPARE(dialogs->reports[0].message, DownloadFailed);
-    QVERIFY2(dialogs->reports[0].details.contains(details),
-             qPrintable(dialogs->reports[0].details));
-    verifyIdleAtEveryDialog();
-    QCOMPARE(fileContents(path), QByteArray("the old picture"));
-    QCOMPARE(folderEntries(), QStringList{"a.jpg"});
-    QVERIFY(originMark(path).isEmpty());
-}
-
 void tst_download::cancelledSaveAsSendsNothing() {
     server->route("/a.jpg", Reply::ok("picture"));
     w->setWindowTitle(Resting);
@@ -427,44 +333,6 @@ void tst_download::blanksOfTheUrlStayInTheLine() {
     QCOMPARE(fileContents(path), QByteArray("picture"));
     QCOMPARE(fileContents(inFolder(QStringLiteral("Descript.ion"))),
              "\"my picture.jpg\"  " + url.toUtf8() + "\r\n");
-}
-
-void tst_download::unsavablePathReportsAndSendsNothing() {
-    server->route("/a.jpg", Reply::ok("picture"));
-    download(server->url("/a.jpg"), inFolder(QStringLiteral("missing/a.jpg")));
-    QCOMPARE(dialogs->order, (QStringList{"save", "report"}));
-    QCOMPARE(dialogs->reports[0].caption, Application::title());
-    QCOMPARE(dialogs->reports[0].message, SaveFailed);
-    QVERIFY(!dialogs->reports[0].details.isEmpty());
-    QCOMPARE(server->requestCount(), 0);
-    QVERIFY(captions.isEmpty());
-    QVERIFY(folderEntries().isEmpty());
-}
-
-void tst_download::failedCommitReports() {
-    // The target's folder goes away while the body comes in, so the file cannot be put there.
-    Reply reply = Reply::ok(pictureBytes());
-    reply.holdAfter = 1024;
-    server->route("/a.jpg", reply);
-    const QString subfolder = inFolder(QStringLiteral("sub"));
-    QVERIFY(QDir().mkdir(subfolder));
-    bool removed = false;
-    QTimer person;
-    person.setInterval(5);
-    connect(&person, &QTimer::timeout, [&] {
-        if (removed || progressCaptions().isEmpty())
-            return;
-        removed = QDir(subfolder).removeRecursively();
-        server->release();
-    });
-    person.start();
-    download(server->url("/a.jpg"), subfolder + QStringLiteral("/a.jpg"));
-
-    QVERIFY(removed);
-    QCOMPARE(dialogs->order, (QStringList{"save", "report"}));
-    QCOMPARE(dialogs->reports[0].message, SaveFailed);
-    QVERIFY(!dialogs->reports[0].details.isEmpty());
-    QVERIFY(folderEntries().isEmpty());
 }
 
 QTEST_MAIN(tst_download)

@@ -1,13 +1,15 @@
-// Every fault of the server or the disk that a download can meet, through the window's real
-// path, and what it must leave behind: its report, the file that stood at the target as it was,
-// no temporary file beside it, and the description list untouched.
+// Every fault of the server, the disk or the person that a download can meet, through the
+// window's real path, and what it must leave behind: its report, the window at rest again, the
+// file that stood at the target as it was, no temporary file beside it, and the description list
+// untouched.
+#include "Application.h"
 #include "frmMain.h"
 #include "support/FileContents.h"
-#include "support/frmMainTestAccess.h"
 #include "support/RecordingPlatform.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestHttpServer.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -28,8 +30,19 @@ struct Route {
     Reply reply;
 };
 
-// What is wrong on the disk side; Sound for the server's faults.
-enum class Disk { Sound, MissingFolder, FolderAtTarget, Full, ListReadOnly, ListIsFolder };
+// What is wrong on the disk side; Sound for the other faults. FolderGoesAway: the target's
+// folder is there at the start and is removed once the first block shows.
+enum class Disk {
+    Sound,
+    MissingFolder,
+    FolderAtTarget,
+    FolderGoesAway,
+    Full,
+    ListReadOnly,
+    ListIsFolder
+};
+// When the person presses Esc, if at all.
+enum class Esc { Never, BeforeTheFirstBlock, OnceTheFirstBlockShows };
 
 const QString DownloadFailed = QStringLiteral("Не удалось скачать файл.");
 const QString SaveFailed = QStringLiteral("Не удалось сохранить скаченный файл.");
@@ -37,6 +50,7 @@ const QByteArray OldPicture = "the picture that was there before";
 const QByteArray EarlierLines = "\"old.jpg\"  http://example.org/old.jpg\r\n";
 const QString TargetName = QStringLiteral("a.jpg");
 const QString ListName = QStringLiteral("Descript.ion");
+const QString Resting = QStringLiteral("Vexmor link parser");
 // Larger than the small file system of the full-disk case, and several blocks long.
 constexpr qsizetype BodySize = 512 * 1024;
 
@@ -59,6 +73,7 @@ Reply cutAfter(qint64 bytes, TestHttpServer::Framing framing, TestHttpServer::En
 
 Q_DECLARE_METATYPE(QList<Route>)
 Q_DECLARE_METATYPE(Disk)
+Q_DECLARE_METATYPE(Esc)
 
 class tst_fault_matrix : public QObject {
     Q_OBJECT
@@ -80,7 +95,8 @@ void tst_fault_matrix::faultLeavesNothingChanged_data() {
     using Ending = TestHttpServer::Ending;
     QTest::addColumn<QList<Route>>("routes"); // the download asks for the first target
     QTest::addColumn<Disk>("disk");
-    QTest::addColumn<bool>("pressEsc");   // once the first block has shown
+    QTest::addColumn<Esc>("esc");
+    QTest::addColumn<bool>("sent");       // whether the request reaches the server
     QTest::addColumn<QString>("report");  // the report's message; empty: saved, the question
     QTest::addColumn<QString>("because"); // what the report's details must tell
 
@@ -91,51 +107,76 @@ void tst_fault_matrix::faultLeavesNothingChanged_data() {
     endless.endless = true;
     endless.framing = Framing::Chunked;
     endless.blockSize = 64 * 1024;
+    // Held until the person has acted.
+    Reply heldAtOnce = good;
+    heldAtOnce.holdAfter = 0;
+    Reply heldAfterABlock = good;
+    heldAfterABlock.holdAfter = 1024;
 
     QTest::newRow("cut short of its Content-Length")
         << QList<Route>{{"/a.jpg", cutAfter(1000, Framing::ContentLength, Ending::Close)}}
-        << Disk::Sound << false << DownloadFailed << "bytes remaining";
+        << Disk::Sound << Esc::Never << true << DownloadFailed << "bytes remaining";
     QTest::newRow("chunked body cut short")
         << QList<Route>{{"/a.jpg", cutAfter(1000, Framing::Chunked, Ending::Close)}} << Disk::Sound
-        << false << DownloadFailed << "outstanding read data";
+        << Esc::Never << true << DownloadFailed << "outstanding read data";
     QTest::newRow("connection reset")
         << QList<Route>{{"/a.jpg", cutAfter(1000, Framing::ContentLength, Ending::Reset)}}
-        << Disk::Sound << false << DownloadFailed << "reset";
+        << Disk::Sound << Esc::Never << true << DownloadFailed << "Connection reset";
     QTest::newRow("stall") << QList<Route>{{"/a.jpg",
                                             cutAfter(1000, Framing::ContentLength, Ending::Stall)}}
-                           << Disk::Sound << false << DownloadFailed << "ничего не пришло";
-    QTest::newRow("404") << QList<Route>{{"/a.jpg", Reply::error(404)}} << Disk::Sound << false
-                         << DownloadFailed << "404";
-    QTest::newRow("500") << QList<Route>{{"/a.jpg", Reply::error(500)}} << Disk::Sound << false
-                         << DownloadFailed << "500";
-    QTest::newRow("redirect loop") << QList<Route>{{"/a.jpg", Reply::redirect("/b.jpg")},
-                                                   {"/b.jpg", Reply::redirect("/a.jpg")}}
-                                   << Disk::Sound << false << DownloadFailed << "redirects";
+                           << Disk::Sound << Esc::Never << true << DownloadFailed
+                           << "ничего не пришло";
+    QTest::newRow("404") << QList<Route>{{"/a.jpg", Reply::error(404)}} << Disk::Sound << Esc::Never
+                         << true << DownloadFailed << "404 Not Found";
+    QTest::newRow("500") << QList<Route>{{"/a.jpg", Reply::error(500)}} << Disk::Sound << Esc::Never
+                         << true << DownloadFailed << "500";
+    QTest::newRow("redirect loop")
+        << QList<Route>{{"/a.jpg", Reply::redirect("/b.jpg")},
+                        {"/b.jpg", Reply::redirect("/a.jpg")}}
+        << Disk::Sound << Esc::Never << true << DownloadFailed << "redirects";
     QTest::newRow("redirect to another scheme")
         << QList<Route>{{"/a.jpg", Reply::redirect("ftp://127.0.0.1/a.jpg")}} << Disk::Sound
-        << false << DownloadFailed << "ftp";
-    QTest::newRow("Content-Length of 10^15") << QList<Route>{{"/a.jpg", hugeLength}} << Disk::Sound
-                                             << false << DownloadFailed << "bytes remaining";
-    QTest::newRow("endless body, Esc") << QList<Route>{{"/a.jpg", endless}} << Disk::Sound << true
-                                       << DownloadFailed << "Скачивание отменено.";
+        << Esc::Never << true << DownloadFailed << "ftp";
+    QTest::newRow("redirect to file:")
+        << QList<Route>{{"/a.jpg", Reply::redirect("file:///etc/passwd")}} << Disk::Sound
+        << Esc::Never << true << DownloadFailed << "\"file\"";
+    QTest::newRow("line break in the URL")
+        << QList<Route>{{"/a.jpg\r\nX-Injected: 1", good}} << Disk::Sound << Esc::Never << false
+        << DownloadFailed << "U+000D";
+    QTest::newRow("Content-Length of 10^15")
+        << QList<Route>{{"/a.jpg", hugeLength}} << Disk::Sound << Esc::Never << true
+        << DownloadFailed << "bytes remaining";
+    QTest::newRow("Esc before the first block")
+        << QList<Route>{{"/a.jpg", heldAtOnce}} << Disk::Sound << Esc::BeforeTheFirstBlock << true
+        << DownloadFailed << "Скачивание отменено.";
+    QTest::newRow("endless body, Esc")
+        << QList<Route>{{"/a.jpg", endless}} << Disk::Sound << Esc::OnceTheFirstBlockShows << true
+        << DownloadFailed << "Скачивание отменено.";
 
-    QTest::newRow("missing folder")
-        << QList<Route>{{"/a.jpg", good}} << Disk::MissingFolder << false << SaveFailed << "";
+    QTest::newRow("missing folder") << QList<Route>{{"/a.jpg", good}} << Disk::MissingFolder
+                                    << Esc::Never << false << SaveFailed << "";
     QTest::newRow("folder where the file should be")
-        << QList<Route>{{"/a.jpg", good}} << Disk::FolderAtTarget << false << SaveFailed << "";
-    QTest::newRow("no space left") << QList<Route>{{"/a.jpg", good}} << Disk::Full << false
-                                   << DownloadFailed << "No space left on device";
+        << QList<Route>{{"/a.jpg", good}} << Disk::FolderAtTarget << Esc::Never << false
+        << SaveFailed << "";
+    QTest::newRow("folder removed during the transfer")
+        << QList<Route>{{"/a.jpg", heldAfterABlock}} << Disk::FolderGoesAway << Esc::Never << true
+        << SaveFailed << "";
+    QTest::newRow("no space left") << QList<Route>{{"/a.jpg", good}} << Disk::Full << Esc::Never
+                                   << true << DownloadFailed << "No space left on device";
     // The list's own faults are silent: the file is saved, and the question comes.
     QTest::newRow("read-only description list")
-        << QList<Route>{{"/a.jpg", good}} << Disk::ListReadOnly << false << QString() << "";
+        << QList<Route>{{"/a.jpg", good}} << Disk::ListReadOnly << Esc::Never << true << QString()
+        << "";
     QTest::newRow("description list is a folder")
-        << QList<Route>{{"/a.jpg", good}} << Disk::ListIsFolder << false << QString() << "";
+        << QList<Route>{{"/a.jpg", good}} << Disk::ListIsFolder << Esc::Never << true << QString()
+        << "";
 }
 
 void tst_fault_matrix::faultLeavesNothingChanged() {
     QFETCH(QList<Route>, routes);
     QFETCH(Disk, disk);
-    QFETCH(bool, pressEsc);
+    QFETCH(Esc, esc);
+    QFETCH(bool, sent);
     QFETCH(QString, report);
     QFETCH(QString, because);
 
@@ -154,13 +195,18 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
 
     // What stands in the folder before: the old file at the target and a description list with
     // a line of its own, unless the case puts something else there.
-    const QString saveFolder =
-        disk == Disk::MissingFolder ? folder + QStringLiteral("/missing") : folder;
+    const QString saveFolder = disk == Disk::MissingFolder    ? folder + QStringLiteral("/missing")
+                               : disk == Disk::FolderGoesAway ? folder + QStringLiteral("/sub")
+                                                              : folder;
     const QString target = saveFolder + u'/' + TargetName;
     const QString list = folder + u'/' + ListName;
+    const bool oldFileAtTarget =
+        disk != Disk::MissingFolder && disk != Disk::FolderAtTarget && disk != Disk::FolderGoesAway;
     if (disk == Disk::FolderAtTarget)
         QVERIFY(QDir(folder).mkdir(TargetName));
-    else if (disk != Disk::MissingFolder)
+    if (disk == Disk::FolderGoesAway)
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("sub")));
+    if (oldFileAtTarget)
         QVERIFY(writeFileContents(target, OldPicture));
     if (disk == Disk::ListIsFolder)
         QVERIFY(QDir(folder).mkdir(ListName));
@@ -168,7 +214,9 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
         QVERIFY(writeFileContents(list, EarlierLines));
     if (disk == Disk::ListReadOnly)
         QVERIFY(QFile::setPermissions(list, QFile::ReadOwner | QFile::ReadGroup));
-    const QStringList before = folderEntries(folder);
+    QStringList after = folderEntries(folder);
+    if (disk == Disk::FolderGoesAway)
+        after.removeOne(QStringLiteral("sub"));
 
     ScriptedDialogs dialogs;
     dialogs.saveAnswer = target;
@@ -180,39 +228,71 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
     frmMain window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QList<QWidget*> inputs{window.txtSourceURL, window.cmdDownloadSource, window.txtDirectURL,
+                                 window.cmdDownloadDirect};
+    const auto takesInput = [&](bool enabled) {
+        return std::all_of(inputs.begin(), inputs.end(),
+                           [&](QWidget* input) { return input->isEnabled() == enabled; });
+    };
+    QStringList captions;
+    connect(&window, &QWidget::windowTitleChanged,
+            [&](const QString& caption) { captions.append(caption); });
+    // At every dialog the window is at rest: it takes input, no wait cursor, the plain caption.
+    bool restingAtDialogs = true;
+    dialogs.whileOpen = [&] {
+        restingAtDialogs = restingAtDialogs && takesInput(true) &&
+                           !QApplication::overrideCursor() && window.windowTitle() == Resting;
+    };
 
-    // A person who presses Esc as soon as the progress shows.
-    bool pressed = false;
+    // A person who presses Esc, or a folder that goes, at its moment of the download; then the
+    // server goes on.
+    const bool acts = esc != Esc::Never || disk == Disk::FolderGoesAway;
+    bool acted = false;
     QTimer person;
     person.setInterval(5);
     connect(&person, &QTimer::timeout, [&] {
-        if (!pressEsc || pressed || !frmMainTestAccess::busy(window) ||
-            !window.windowTitle().contains(u'['))
+        const bool due = esc == Esc::BeforeTheFirstBlock ? server.requestCount() > 0
+                                                         : window.windowTitle().contains(u'[');
+        if (!acts || acted || !takesInput(false) || !due)
             return;
-        pressed = true;
-        QTest::keyClick(&window, Qt::Key_Escape);
+        acted = true;
+        if (disk == Disk::FolderGoesAway)
+            QVERIFY(QDir(saveFolder).removeRecursively());
+        else
+            QTest::keyClick(&window, Qt::Key_Escape);
+        server.release();
     });
     person.start();
     const QString url = server.url(routes.first().target);
     window.txtDirectURL->setText(url);
     window.cmdDownloadDirect->click();
 
-    QCOMPARE(pressed, pressEsc);
+    QCOMPARE(acted, acts);
+    QVERIFY(restingAtDialogs);
+    QVERIFY(window.isVisible());
+    if (!sent) {
+        QCOMPARE(server.requestCount(), 0);
+        QVERIFY(captions.filter(QStringLiteral("[")).isEmpty());
+    }
     if (report.isEmpty()) {
         QCOMPARE(dialogs.order, (QStringList{"save", "message"}));
         QCOMPARE(fileContents(target), body());
     } else {
         QCOMPARE(dialogs.order, (QStringList{"save", "report"}));
+        QCOMPARE(dialogs.reports[0].caption, Application::title());
         QCOMPARE(dialogs.reports[0].message, report);
-        QVERIFY2(dialogs.reports[0].details.contains(because),
+        QVERIFY2(!dialogs.reports[0].details.isEmpty() &&
+                     dialogs.reports[0].details.contains(because),
                  qPrintable(dialogs.reports[0].details));
         if (disk == Disk::FolderAtTarget)
             QVERIFY(folderEntries(target).isEmpty());
-        else if (disk != Disk::MissingFolder)
+        if (oldFileAtTarget) {
             QCOMPARE(fileContents(target), OldPicture);
+            QVERIFY(originMark(target).isEmpty());
+        }
     }
     // Nothing new beside the target: no temporary file, no folder made for it.
-    QCOMPARE(folderEntries(folder), before);
+    QCOMPARE(folderEntries(folder), after);
     if (disk == Disk::ListIsFolder)
         QVERIFY(folderEntries(list).isEmpty());
     else if (disk == Disk::ListReadOnly)

@@ -1,11 +1,13 @@
 #pragma once
-// Whole files and folder listings, as tests set them up and look at them afterwards.
+// Whole files, their origin marks and folder listings, as tests set them up and look at them
+// afterwards.
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <sys/xattr.h>
 
 // The file's bytes; a text that no file holds when it cannot be read.
 inline QByteArray fileContents(const QString& path) {
@@ -23,4 +25,12 @@ inline bool writeFileContents(const QString& path, const QByteArray& bytes) {
 inline QStringList folderEntries(const QString& folder) {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The address that a download marked the file with; empty when it has none.
+inline QByteArray originMark(const QString& path) {
+    char value[4096];
+    const ssize_t size =
+        getxattr(QFile::encodeName(path).constData(), "user.xdg.origin.url", value, sizeof value);
+    return size < 0 ? QByteArray() : QByteArray(value, size);
 }
