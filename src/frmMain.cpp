@@ -6,6 +6,7 @@
 #include "libraries/TovrelSupport/TovrelSupport.h"
 #include "modMain.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,5 +1,6 @@
 #include "platform/DesktopBackground.h"
 
+#include <algorithm>
 #include <QImageReader>
 #include <QLinearGradient>
 #include <QPainter>
