@@ -3,21 +3,16 @@
 // file that stood at the target as it was, no temporary file beside it, and the description list
 // untouched.
 #include "Application.h"
-#include "frmMain.h"
 #include "support/FileContents.h"
-#include "support/RecordingPlatform.h"
-#include "support/ScriptedDialogs.h"
+#include "support/Steps.h"
 #include "support/TestHttpServer.h"
+#include "support/WindowFixture.h"
 
-#include <algorithm>
 #include <QApplication>
 #include <QDir>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <sched.h>
 #include <sys/mount.h>
 
@@ -50,7 +45,6 @@ const QByteArray OldPicture = "the picture that was there before";
 const QByteArray EarlierLines = "\"old.jpg\"  http://example.org/old.jpg\r\n";
 const QString TargetName = QStringLiteral("a.jpg");
 const QString ListName = QStringLiteral("Descript.ion");
-const QString Resting = QStringLiteral("Vexmor link parser");
 // Larger than the small file system of the full-disk case, and several blocks long.
 constexpr qsizetype BodySize = 512 * 1024;
 
@@ -218,72 +212,49 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
     if (disk == Disk::FolderGoesAway)
         after.removeOne(QStringLiteral("sub"));
 
-    ScriptedDialogs dialogs;
-    dialogs.saveAnswer = target;
-    dialogs.messageAnswer = false;
-    RecordingPlatform platform;
+    WindowFixture f;
+    QVERIFY(f.waitExposed());
+    f.dialogs.messageAnswer = false;
     TestHttpServer server;
     for (const Route& route : std::as_const(routes))
         server.route(route.target, route.reply);
-    frmMain window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QList<QWidget*> inputs{window.txtSourceURL, window.cmdDownloadSource, window.txtDirectURL,
-                                 window.cmdDownloadDirect};
-    const auto takesInput = [&](bool enabled) {
-        return std::all_of(inputs.begin(), inputs.end(),
-                           [&](QWidget* input) { return input->isEnabled() == enabled; });
-    };
-    QStringList captions;
-    connect(&window, &QWidget::windowTitleChanged,
-            [&](const QString& caption) { captions.append(caption); });
-    // At every dialog the window is at rest: it takes input, no wait cursor, the plain caption.
-    bool restingAtDialogs = true;
-    dialogs.whileOpen = [&] {
-        restingAtDialogs = restingAtDialogs && takesInput(true) &&
-                           !QApplication::overrideCursor() && window.windowTitle() == Resting;
-    };
-
-    // A person who presses Esc, or a folder that goes, at its moment of the download; then the
-    // server goes on.
-    const bool acts = esc != Esc::Never || disk == Disk::FolderGoesAway;
-    bool acted = false;
-    QTimer person;
-    person.setInterval(5);
-    connect(&person, &QTimer::timeout, [&] {
-        const bool due = esc == Esc::BeforeTheFirstBlock ? server.requestCount() > 0
-                                                         : window.windowTitle().contains(u'[');
-        if (!acts || acted || !takesInput(false) || !due)
-            return;
-        acted = true;
-        if (disk == Disk::FolderGoesAway)
-            QVERIFY(QDir(saveFolder).removeRecursively());
-        else
-            QTest::keyClick(&window, Qt::Key_Escape);
-        server.release();
-    });
-    person.start();
+    // The person presses Esc, or the folder goes, at its moment of the download; then the server
+    // goes on.
+    const auto letTheServerGoOn = [&] { server.release(); };
+    if (esc == Esc::BeforeTheFirstBlock)
+        f.pressEscWhen([&] { return server.requestCount() > 0; }, letTheServerGoOn);
+    if (esc == Esc::OnceTheFirstBlockShows)
+        f.pressEscWhen([&] { return f.showsProgress(); }, letTheServerGoOn);
+    Steps world;
+    if (disk == Disk::FolderGoesAway) {
+        world.add([&] { return f.looksBusy() && f.showsProgress(); },
+                  [&] {
+                      QVERIFY(QDir(saveFolder).removeRecursively());
+                      server.release();
+                  });
+        world.start();
+    }
     const QString url = server.url(routes.first().target);
-    window.txtDirectURL->setText(url);
-    window.cmdDownloadDirect->click();
+    f.downloadDirect(url, target);
 
-    QCOMPARE(acted, acts);
-    QVERIFY(restingAtDialogs);
-    QVERIFY(window.isVisible());
+    QCOMPARE(f.escPressed(), esc != Esc::Never);
+    QVERIFY(world.done());
+    QVERIFY(f.atRestAtEveryDialog());
+    QVERIFY(f.window.isVisible());
     if (!sent) {
         QCOMPARE(server.requestCount(), 0);
-        QVERIFY(captions.filter(QStringLiteral("[")).isEmpty());
+        QVERIFY(f.progressCaptions().isEmpty());
     }
     if (report.isEmpty()) {
-        QCOMPARE(dialogs.order, (QStringList{"save", "message"}));
+        QCOMPARE(f.dialogs.order, (QStringList{"save", "message"}));
         QCOMPARE(fileContents(target), body());
     } else {
-        QCOMPARE(dialogs.order, (QStringList{"save", "report"}));
-        QCOMPARE(dialogs.reports[0].caption, Application::title());
-        QCOMPARE(dialogs.reports[0].message, report);
-        QVERIFY2(!dialogs.reports[0].details.isEmpty() &&
-                     dialogs.reports[0].details.contains(because),
-                 qPrintable(dialogs.reports[0].details));
+        QCOMPARE(f.dialogs.order, (QStringList{"save", "report"}));
+        const ScriptedDialogs::Report& shown = f.dialogs.reports[0];
+        QCOMPARE(shown.caption, Application::title());
+        QCOMPARE(shown.message, report);
+        QVERIFY2(!shown.details.isEmpty() && shown.details.contains(because),
+                 qPrintable(shown.details));
         if (disk == Disk::FolderAtTarget)
             QVERIFY(folderEntries(target).isEmpty());
         if (oldFileAtTarget) {

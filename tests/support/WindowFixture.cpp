@@ -1,0 +1,70 @@
+#include "support/WindowFixture.h"
+
+#include <algorithm>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+const QString RestingCaption = QStringLiteral("Vexmor link parser");
+} // namespace
+
+WindowFixture::WindowFixture() {
+    QObject::connect(&window, &QWidget::windowTitleChanged,
+                     [this](const QString& caption) { captions.append(caption); });
+    dialogs.whileOpen = [this] { m_atRestAtDialogs = m_atRestAtDialogs && looksAtRest(); };
+    window.show();
+}
+
+bool WindowFixture::waitExposed() {
+    return QTest::qWaitForWindowExposed(&window);
+}
+
+bool WindowFixture::waitActive() {
+    return QTest::qWaitForWindowActive(&window);
+}
+
+QStringList WindowFixture::progressCaptions() const {
+    return captions.filter(RestingCaption + QStringLiteral(" ["));
+}
+
+bool WindowFixture::showsProgress() const {
+    return window.windowTitle().startsWith(RestingCaption + QStringLiteral(" ["));
+}
+
+QList<QWidget*> WindowFixture::inputs() const {
+    return {window.txtSourceURL, window.cmdDownloadSource, window.txtDirectURL,
+            window.cmdDownloadDirect};
+}
+
+bool WindowFixture::looksBusy() const {
+    const QList<QWidget*> all = inputs();
+    const QCursor* cursor = QApplication::overrideCursor();
+    return std::none_of(all.begin(), all.end(),
+                        [](QWidget* input) { return input->isEnabled(); }) &&
+           cursor && cursor->shape() == Qt::WaitCursor;
+}
+
+bool WindowFixture::looksAtRest() const {
+    const QList<QWidget*> all = inputs();
+    return std::all_of(all.begin(), all.end(), [](QWidget* input) { return input->isEnabled(); }) &&
+           !QApplication::overrideCursor() && window.windowTitle() == RestingCaption;
+}
+
+void WindowFixture::downloadDirect(const QString& url, const QString& savePath) {
+    window.txtDirectURL->setText(url);
+    dialogs.saveAnswer = savePath;
+    window.cmdDownloadDirect->click();
+}
+
+void WindowFixture::pressEscWhen(std::function<bool()> due, std::function<void()> then) {
+    m_person.add([this, due = std::move(due)] { return looksBusy() && due(); },
+                 [this, then = std::move(then)] {
+                     QTest::keyClick(&window, Qt::Key_Escape);
+                     m_escPressed = true;
+                     if (then)
+                         then();
+                 });
+    m_person.start();
+}
