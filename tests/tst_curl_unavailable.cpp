@@ -1,14 +1,10 @@
 // A download on a system whose libcurl.so.4 cannot be used (the test puts a library of that name
 // without libcurl's functions first in the search path): it fails with the reason, leaves the
 // file that stood at the target as it was, and the window keeps working.
-#include "frmMain.h"
 #include "support/FileContents.h"
-#include "support/RecordingPlatform.h"
-#include "support/ScriptedDialogs.h"
 #include "support/TestHttpServer.h"
+#include "support/WindowFixture.h"
 
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,25 +22,21 @@ void tst_curl_unavailable::downloadFailsWithTheReason() {
     QVERIFY(writeFileContents(target, before));
     const QStringList entries = folderEntries(folder.path());
 
-    ScriptedDialogs dialogs;
-    dialogs.saveAnswer = target;
-    RecordingPlatform platform;
     TestHttpServer server;
     server.route("/a.jpg", TestHttpServer::Reply::ok("picture"));
-    frmMain window;
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    window.txtDirectURL->setText(server.url("/a.jpg"));
-    window.cmdDownloadDirect->click();
+    WindowFixture f;
+    QVERIFY(f.waitExposed());
+    f.downloadDirect(server.url("/a.jpg"), target);
 
-    QCOMPARE(dialogs.order, (QStringList{"save", "report"}));
-    QCOMPARE(dialogs.reports[0].message, QStringLiteral("Не удалось скачать файл."));
-    QVERIFY2(dialogs.reports[0].details.contains(QStringLiteral("Не удаётся загрузить libcurl.\n")),
-             qPrintable(dialogs.reports[0].details));
+    QCOMPARE(f.dialogs.order, (QStringList{"save", "report"}));
+    QCOMPARE(f.dialogs.reports[0].message, QStringLiteral("Не удалось скачать файл."));
+    QVERIFY2(
+        f.dialogs.reports[0].details.contains(QStringLiteral("Не удаётся загрузить libcurl.\n")),
+        qPrintable(f.dialogs.reports[0].details));
     QCOMPARE(server.requestCount(), 0);
     QCOMPARE(fileContents(target), before);
     QCOMPARE(folderEntries(folder.path()), entries);
-    QVERIFY(window.isEnabled());
+    QVERIFY(f.looksAtRest());
 }
 
 QTEST_MAIN(tst_curl_unavailable)

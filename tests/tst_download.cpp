@@ -4,12 +4,9 @@
 #include "frmMain.h"
 #include "libraries/TovrelSupport/TovrelSupport.h"
 #include "support/FileContents.h"
-#include "support/frmMainTestAccess.h"
-#include "support/RecordingPlatform.h"
-#include "support/ScriptedDialogs.h"
 #include "support/TestHttpServer.h"
+#include "support/WindowFixture.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -18,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using Access = frmMainTestAccess;
 using Reply = TestHttpServer::Reply;
 Q_DECLARE_METATYPE(TestHttpServer::Reply)
 Q_DECLARE_METATYPE(TestHttpServer::Framing)
@@ -39,14 +35,6 @@ QByteArray pictureBytes() {
     }
     return bytes;
 }
-
-// What the window looked like when a dialog opened.
-struct WindowState {
-    bool busy;
-    bool inputsEnabled;
-    bool waitCursor;
-    QString caption;
-};
 
 } // namespace
 
@@ -69,75 +57,26 @@ private slots:
     void blanksOfTheUrlStayInTheLine();
 
 private:
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<RecordingPlatform> platform;
     std::unique_ptr<TestHttpServer> server;
     std::unique_ptr<QTemporaryDir> folder;
-    std::unique_ptr<frmMain> w;
-    QStringList captions;
-    QList<WindowState> atDialogs;
+    std::unique_ptr<WindowFixture> f;
 
     QString inFolder(const QString& name) const { return folder->filePath(name); }
-    QStringList folderEntries() const;
-    QStringList progressCaptions() const;
-    void download(const QString& url, const QString& savePath);
-    void verifyIdleAtEveryDialog();
+    QStringList entries() const { return folderEntries(folder->path()); }
 };
 
 void tst_download::init() {
-    dialogs = std::make_unique<ScriptedDialogs>();
-    platform = std::make_unique<RecordingPlatform>();
     server = std::make_unique<TestHttpServer>();
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());
-    w = std::make_unique<frmMain>();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    captions.clear();
-    atDialogs.clear();
-    connect(w.get(), &QWidget::windowTitleChanged, this,
-            [this](const QString& caption) { captions.append(caption); });
-    dialogs->whileOpen = [this] {
-        atDialogs.append({Access::busy(*w),
-                          w->txtSourceURL->isEnabled() && w->cmdDownloadSource->isEnabled() &&
-                              w->txtDirectURL->isEnabled() && w->cmdDownloadDirect->isEnabled(),
-                          QApplication::overrideCursor() != nullptr, w->windowTitle()});
-    };
+    f = std::make_unique<WindowFixture>();
+    QVERIFY(f->waitExposed());
 }
 
 void tst_download::cleanup() {
-    w.reset();
+    f.reset();
     folder.reset();
     server.reset();
-    platform.reset();
-    dialogs.reset();
-}
-
-QStringList tst_download::folderEntries() const {
-    return QDir(folder->path())
-        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                   QDir::Name | QDir::IgnoreCase);
-}
-
-QStringList tst_download::progressCaptions() const {
-    QStringList progress = captions;
-    progress.removeAll(Resting);
-    return progress;
-}
-
-void tst_download::download(const QString& url, const QString& savePath) {
-    w->txtDirectURL->setText(url);
-    dialogs->saveAnswer = savePath;
-    w->cmdDownloadDirect->click();
-}
-
-void tst_download::verifyIdleAtEveryDialog() {
-    for (const WindowState& state : std::as_const(atDialogs)) {
-        QVERIFY(!state.busy);
-        QVERIFY(state.inputsEnabled);
-        QVERIFY(!state.waitCursor);
-        QCOMPARE(state.caption, Resting);
-    }
 }
 
 void tst_download::savesTheBodyByteForByte_data() {
@@ -161,31 +100,31 @@ void tst_download::savesTheBodyByteForByte() {
     server->route("/anime/img/321.jpg", reply);
     const QString url = server->url("/anime/img/321.jpg");
     const QString path = inFolder(QStringLiteral("321.jpg"));
-    dialogs->saveAnswer = path;
-    dialogs->messageAnswer = openAnswer;
+    f->dialogs.saveAnswer = path;
+    f->dialogs.messageAnswer = openAnswer;
     if (fromSourceBox) {
-        w->txtSourceURL->setText(url);
-        w->cmdDownloadSource->click();
+        f->window.txtSourceURL->setText(url);
+        f->window.cmdDownloadSource->click();
     } else {
-        w->txtDirectURL->setText(url);
-        w->cmdDownloadDirect->click();
+        f->window.txtDirectURL->setText(url);
+        f->window.cmdDownloadDirect->click();
     }
 
     QCOMPARE(fileContents(path), pictureBytes());
     QCOMPARE(server->requestCount(), 1);
-    QCOMPARE(dialogs->order, (QStringList{"save", "message"}));
-    QCOMPARE(dialogs->saveRequests[0].proposedName, QStringLiteral("321.jpg"));
-    QCOMPARE(dialogs->saveRequests[0].filter, QStringLiteral("Все файлы (*)"));
-    const ScriptedDialogs::Message& question = dialogs->messages[0];
+    QCOMPARE(f->dialogs.order, (QStringList{"save", "message"}));
+    QCOMPARE(f->dialogs.saveRequests[0].proposedName, QStringLiteral("321.jpg"));
+    QCOMPARE(f->dialogs.saveRequests[0].filter, QStringLiteral("Все файлы (*)"));
+    const ScriptedDialogs::Message& question = f->dialogs.messages[0];
     QCOMPARE(question.caption, Application::title());
     QCOMPARE(question.text,
              QStringLiteral("Файл успешно сохранён под именем \"%1\". Открыть?").arg(path));
     QCOMPARE(question.icon, DialogBackend::Icon::Question);
     QCOMPARE(question.buttons, DialogBackend::Buttons::OkCancel);
-    QCOMPARE(platform->opened, openAnswer ? QStringList{path} : QStringList());
-    verifyIdleAtEveryDialog();
+    QCOMPARE(f->platform.opened, openAnswer ? QStringList{path} : QStringList());
+    QVERIFY(f->atRestAtEveryDialog());
     // Nothing but the file and its line: no temporary file is left behind.
-    QCOMPARE(folderEntries(), (QStringList{"321.jpg", "Descript.ion"}));
+    QCOMPARE(entries(), (QStringList{"321.jpg", "Descript.ion"}));
     QCOMPARE(fileContents(inFolder(QStringLiteral("Descript.ion"))),
              "\"321.jpg\"  " + url.toUtf8() + "\r\n");
 }
@@ -197,7 +136,7 @@ void tst_download::marksTheFileWithItsOrigin() {
         QSKIP("the file system of the temporary folder has no extended attributes");
     server->route("/a.jpg", Reply::ok("picture"));
     const QString path = inFolder(QStringLiteral("a.jpg"));
-    download(server->url("/a.jpg"), path);
+    f->downloadDirect(server->url("/a.jpg"), path);
     QCOMPARE(fileContents(path), QByteArray("picture"));
     QCOMPARE(originMark(path), server->url("/a.jpg").toUtf8());
 }
@@ -224,9 +163,9 @@ void tst_download::captionShowsTheProgress() {
     QFETCH(QString, total);
     QFETCH(bool, fails);
     server->route("/a.jpg", reply);
-    download(server->url("/a.jpg"), inFolder(QStringLiteral("a.jpg")));
+    f->downloadDirect(server->url("/a.jpg"), inFolder(QStringLiteral("a.jpg")));
 
-    const QStringList progress = progressCaptions();
+    const QStringList progress = f->progressCaptions();
     QVERIFY(progress.size() >= 2);
     const QRegularExpression format(
         QStringLiteral("^Vexmor link parser \\[([0-9\u00A0]+) / (.+)\\]$"));
@@ -238,21 +177,19 @@ void tst_download::captionShowsTheProgress() {
     if (!fails)
         QCOMPARE(format.match(progress.constLast()).captured(1),
                  tsFormatLong(pictureBytes().size()));
-    QCOMPARE(captions.constLast(), Resting);
-    QCOMPARE(dialogs->order.constLast(),
+    QCOMPARE(f->captions.constLast(), Resting);
+    QCOMPARE(f->dialogs.order.constLast(),
              fails ? QStringLiteral("report") : QStringLiteral("message"));
 }
 
 void tst_download::cancelledSaveAsSendsNothing() {
     server->route("/a.jpg", Reply::ok("picture"));
-    w->setWindowTitle(Resting);
-    download(server->url("/a.jpg"), QString());
-    QCOMPARE(dialogs->order, QStringList{"save"});
+    f->downloadDirect(server->url("/a.jpg"), QString());
+    QCOMPARE(f->dialogs.order, QStringList{"save"});
     QCOMPARE(server->requestCount(), 0);
-    QVERIFY(captions.isEmpty());
-    QVERIFY(!Access::busy(*w));
-    QVERIFY(w->cmdDownloadDirect->isEnabled());
-    QVERIFY(folderEntries().isEmpty());
+    QVERIFY(f->captions.isEmpty());
+    QVERIFY(f->looksAtRest());
+    QVERIFY(entries().isEmpty());
 }
 
 void tst_download::onlyTheEmptyUrlShowsNoDialog_data() {
@@ -265,18 +202,18 @@ void tst_download::onlyTheEmptyUrlShowsNoDialog_data() {
 void tst_download::onlyTheEmptyUrlShowsNoDialog() {
     QFETCH(QString, url);
     QFETCH(QStringList, order);
-    w->txtSourceURL->setText(url);
-    w->cmdDownloadSource->click();
-    QCOMPARE(dialogs->order, order);
+    f->window.txtSourceURL->setText(url);
+    f->window.cmdDownloadSource->click();
+    QCOMPARE(f->dialogs.order, order);
     QCOMPARE(server->requestCount(), 0);
-    QVERIFY(!Access::busy(*w));
+    QVERIFY(f->looksAtRest());
 }
 
 void tst_download::replacesALongerFile() {
     server->route("/a.jpg", Reply::ok("short"));
     const QString path = inFolder(QStringLiteral("a.jpg"));
     QVERIFY(writeFileContents(path, QByteArray(100000, 'x')));
-    download(server->url("/a.jpg"), path);
+    f->downloadDirect(server->url("/a.jpg"), path);
     QCOMPARE(fileContents(path), QByteArray("short"));
 }
 
@@ -307,15 +244,16 @@ void tst_download::descriptionList() {
         QVERIFY(QFile::setPermissions(inFolder(existing), QFile::ReadOwner | QFile::ReadGroup));
     server->route("/a.jpg", Reply::ok("picture"));
     const QString url = server->url("/a.jpg");
-    download(url, inFolder(QStringLiteral("a.jpg")));
+    f->downloadDirect(url, inFolder(QStringLiteral("a.jpg")));
 
     // The question comes whatever became of the list.
-    QCOMPARE(dialogs->order, (QStringList{"save", "message"}));
+    QCOMPARE(f->dialogs.order, (QStringList{"save", "message"}));
     QCOMPARE(fileContents(inFolder(QStringLiteral("a.jpg"))), QByteArray("picture"));
     QStringList expectedEntries{"a.jpg"};
     if (!existing.isEmpty() || !listName.isEmpty())
         expectedEntries.append(existing.isEmpty() ? listName : existing);
-    QCOMPARE(folderEntries(), expectedEntries);
+    expectedEntries.sort();
+    QCOMPARE(entries(), expectedEntries);
     if (listName.isEmpty()) {
         QVERIFY(QFileInfo(inFolder(existing)).isDir());
         return;
@@ -329,7 +267,7 @@ void tst_download::blanksOfTheUrlStayInTheLine() {
     server->route("/my%20picture.jpg", Reply::ok("picture"));
     const QString url = QStringLiteral("  %1  ").arg(server->url("/my picture.jpg"));
     const QString path = inFolder(QStringLiteral("my picture.jpg"));
-    download(url, path);
+    f->downloadDirect(url, path);
     QCOMPARE(fileContents(path), QByteArray("picture"));
     QCOMPARE(fileContents(inFolder(QStringLiteral("Descript.ion"))),
              "\"my picture.jpg\"  " + url.toUtf8() + "\r\n");

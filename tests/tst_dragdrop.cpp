@@ -4,7 +4,7 @@
 #include "gui/DropText.h"
 #include "modMain.h"
 #include "support/frmMainTestAccess.h"
-#include "support/ScriptedDialogs.h"
+#include "support/WindowFixture.h"
 
 #include <QDrag>
 #include <QLabel>
@@ -93,46 +93,42 @@ private:
     QPoint pointOf(const QString& place) const;
     QWidget* control(const QString& name) const;
 
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<frmMain> w;
+    std::unique_ptr<WindowFixture> f;
     int dragsStarted() const;
     // The window's drop acceptance when its drag was made.
     bool dropsTakenWhenDragMade = true;
 };
 
 void tst_dragdrop::init() {
-    dialogs = std::make_unique<ScriptedDialogs>();
-    w = std::make_unique<frmMain>();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    w->installEventFilter(this);
+    f = std::make_unique<WindowFixture>();
+    QVERIFY(f->waitExposed());
+    f->window.installEventFilter(this);
     dropsTakenWhenDragMade = true;
 }
 
 void tst_dragdrop::cleanup() {
-    w.reset();
-    dialogs.reset();
+    f.reset();
 }
 
 bool tst_dragdrop::eventFilter(QObject* watched, QEvent* event) {
     // A drag gets the window as its parent when it is made, before it starts.
-    if (watched == w.get() && event->type() == QEvent::ChildAdded)
-        dropsTakenWhenDragMade = w->DragEnabled();
+    if (watched == &f->window && event->type() == QEvent::ChildAdded)
+        dropsTakenWhenDragMade = f->window.DragEnabled();
     return false;
 }
 
 int tst_dragdrop::dragsStarted() const {
     // Qt deletes a drag only once the event loop runs again.
-    return int(w->findChildren<QDrag*>().size());
+    return int(f->window.findChildren<QDrag*>().size());
 }
 
 QWidget* tst_dragdrop::control(const QString& name) const {
-    const std::map<QString, QWidget*> controls{{"lblTag 0", w->lblTag[0]},
-                                               {"lblTag 1", w->lblTag[1]},
-                                               {"txtSourceURL", w->txtSourceURL},
-                                               {"txtDirectURL", w->txtDirectURL},
-                                               {"cmdDownloadSource", w->cmdDownloadSource},
-                                               {"cmdDownloadDirect", w->cmdDownloadDirect}};
+    const std::map<QString, QWidget*> controls{{"lblTag 0", f->window.lblTag[0]},
+                                               {"lblTag 1", f->window.lblTag[1]},
+                                               {"txtSourceURL", f->window.txtSourceURL},
+                                               {"txtDirectURL", f->window.txtDirectURL},
+                                               {"cmdDownloadSource", f->window.cmdDownloadSource},
+                                               {"cmdDownloadDirect", f->window.cmdDownloadDirect}};
     return controls.at(name);
 }
 
@@ -142,7 +138,7 @@ QPoint tst_dragdrop::pointOf(const QString& place) const {
     if (place == QStringLiteral("shpBack"))
         return {5, 5}; // on the panel, above the labels
     const QWidget* widget = control(place);
-    return widget->mapTo(w.get(), widget->rect().center());
+    return widget->mapTo(&f->window, widget->rect().center());
 }
 
 void tst_dragdrop::drops_data() {
@@ -179,19 +175,19 @@ void tst_dragdrop::drops() {
     QFETCH(QString, direct);
     QFETCH(bool, taken);
     QFETCH(QStringList, messages);
-    w->txtSourceURL->setText(QStringLiteral("before"));
-    w->txtDirectURL->setText(QStringLiteral("direct before"));
+    f->window.txtSourceURL->setText(QStringLiteral("before"));
+    f->window.txtDirectURL->setText(QStringLiteral("direct before"));
 
-    const Answer answer = drag(*w, pointOf(QStringLiteral("lblTag 0")), *mimeData(forms));
+    const Answer answer = drag(f->window, pointOf(QStringLiteral("lblTag 0")), *mimeData(forms));
     // The data is looked at only on the drop: passing over, the label takes anything.
     QVERIFY(answer.overAccepted);
     QCOMPARE(answer.overAction, Qt::CopyAction);
     QCOMPARE(answer.dropAccepted, taken);
     QCOMPARE(answer.dropAction, taken ? Qt::CopyAction : Qt::IgnoreAction);
-    QCOMPARE(w->txtSourceURL->text(), source);
-    QCOMPARE(w->txtDirectURL->text(), direct);
+    QCOMPARE(f->window.txtSourceURL->text(), source);
+    QCOMPARE(f->window.txtDirectURL->text(), direct);
     QStringList shown;
-    for (const ScriptedDialogs::Message& message : dialogs->messages)
+    for (const ScriptedDialogs::Message& message : f->dialogs.messages)
         shown << message.text;
     QCOMPARE(shown, messages);
 }
@@ -210,18 +206,20 @@ void tst_dragdrop::everyAcceptingTargetTakesTheWholeText() {
     QFETCH(QString, place);
     QFETCH(Qt::DropActions, offered);
     // A caret and a selection in the middle of the box, where a line edit would insert.
-    w->txtSourceURL->setText(QStringLiteral("old text that is replaced"));
-    w->txtSourceURL->setSelection(4, 5);
+    f->window.txtSourceURL->setText(QStringLiteral("old text that is replaced"));
+    f->window.txtSourceURL->setSelection(4, 5);
     const QString link = newsletterLink(QStringLiteral("path=nature/sea&img=5.jpg"));
 
-    const Answer answer = drag(*w, pointOf(place), *mimeData({{Unicode, link.toUtf8()}}), offered);
+    const Answer answer =
+        drag(f->window, pointOf(place), *mimeData({{Unicode, link.toUtf8()}}), offered);
     // Whatever the source offers, the answer is copy.
     QCOMPARE(answer.overAction, Qt::CopyAction);
     QVERIFY(answer.dropAccepted);
     QCOMPARE(answer.dropAction, Qt::CopyAction);
-    QCOMPARE(w->txtSourceURL->text(), link);
-    QCOMPARE(w->txtDirectURL->text(), modMain::PictureURLPrefix() + "nature/sea/img/sea_5.jpg");
-    QVERIFY(dialogs->order.isEmpty());
+    QCOMPARE(f->window.txtSourceURL->text(), link);
+    QCOMPARE(f->window.txtDirectURL->text(),
+             modMain::PictureURLPrefix() + "nature/sea/img/sea_5.jpg");
+    QVERIFY(f->dialogs.order.isEmpty());
 }
 
 void tst_dragdrop::refusedDrops_data() {
@@ -241,55 +239,56 @@ void tst_dragdrop::refusedDrops_data() {
 void tst_dragdrop::refusedDrops() {
     QFETCH(QString, place);
     QFETCH(Qt::DropActions, offered);
-    w->txtSourceURL->setText(QStringLiteral("kept"));
-    w->txtDirectURL->setText(QStringLiteral("kept too"));
+    f->window.txtSourceURL->setText(QStringLiteral("kept"));
+    f->window.txtDirectURL->setText(QStringLiteral("kept too"));
     const QString link = newsletterLink(QStringLiteral("path=anime&img=1.jpg"));
-    const Answer answer = drag(*w, pointOf(place), *mimeData({{Unicode, link.toUtf8()}}), offered);
+    const Answer answer =
+        drag(f->window, pointOf(place), *mimeData({{Unicode, link.toUtf8()}}), offered);
     // Refused while passing over, so the platform shows its no-drop and sends no drop.
     QVERIFY(!answer.overAccepted);
     QCOMPARE(answer.overAction, Qt::IgnoreAction);
-    QCOMPARE(w->txtSourceURL->text(), QStringLiteral("kept"));
-    QCOMPARE(w->txtDirectURL->text(), QStringLiteral("kept too"));
+    QCOMPARE(f->window.txtSourceURL->text(), QStringLiteral("kept"));
+    QCOMPARE(f->window.txtDirectURL->text(), QStringLiteral("kept too"));
 }
 
 void tst_dragdrop::dropsDuringADownloadAreConverted() {
-    frmMainTestAccess::setBusy(*w, true);
+    frmMainTestAccess::setBusy(f->window, true);
     for (const QString& place : {QStringLiteral("background"), QStringLiteral("lblTag 1")}) {
         const QString link = newsletterLink(QStringLiteral("path=") + place.at(0) + "&img=7.jpg");
-        const Answer answer = drag(*w, pointOf(place), *mimeData({{EightBit, link.toUtf8()}}));
+        const Answer answer =
+            drag(f->window, pointOf(place), *mimeData({{EightBit, link.toUtf8()}}));
         QCOMPARE(answer.dropAction, Qt::CopyAction);
-        QCOMPARE(w->txtSourceURL->text(), link);
-        QCOMPARE(w->txtDirectURL->text(),
+        QCOMPARE(f->window.txtSourceURL->text(), link);
+        QCOMPARE(f->window.txtDirectURL->text(),
                  modMain::PictureURLPrefix() + place.at(0) + "/img/" + place.at(0) + "_7.jpg");
     }
-    QVERIFY(w->DragEnabled());
-    QVERIFY(frmMainTestAccess::busy(*w));
-    QVERIFY(!w->txtSourceURL->isEnabled());
-    frmMainTestAccess::setBusy(*w, false);
+    QVERIFY(f->window.DragEnabled());
+    QVERIFY(f->looksBusy());
+    frmMainTestAccess::setBusy(f->window, false);
 }
 
 void tst_dragdrop::dragEnabledSwitchesAllFourTargets() {
     const QStringList targets{"background", "shpBack", "lblTag 0", "lblTag 1", "txtSourceURL"};
     const auto mime = mimeData({{Unicode, "text"}});
-    QVERIFY(w->DragEnabled()); // switched on by loading the window
+    QVERIFY(f->window.DragEnabled()); // switched on by loading the window
 
-    w->setDragEnabled(false);
-    QVERIFY(!w->DragEnabled());
+    f->window.setDragEnabled(false);
+    QVERIFY(!f->window.DragEnabled());
     for (const QString& place : targets)
-        QVERIFY2(!drag(*w, pointOf(place), *mime).overAccepted, qPrintable(place));
-    QCOMPARE(w->txtSourceURL->text(), QString());
+        QVERIFY2(!drag(f->window, pointOf(place), *mime).overAccepted, qPrintable(place));
+    QCOMPARE(f->window.txtSourceURL->text(), QString());
 
-    w->setDragEnabled(true);
-    QVERIFY(w->DragEnabled());
+    f->window.setDragEnabled(true);
+    QVERIFY(f->window.DragEnabled());
     for (const QString& place : targets)
-        QVERIFY2(drag(*w, pointOf(place), *mime).dropAccepted, qPrintable(place));
+        QVERIFY2(drag(f->window, pointOf(place), *mime).dropAccepted, qPrintable(place));
 
     // Reading tells the window's own acceptance only.
-    w->lblTag[0]->setAcceptDrops(false);
-    QVERIFY(w->DragEnabled());
-    w->setAcceptDrops(false);
-    w->lblTag[0]->setAcceptDrops(true);
-    QVERIFY(!w->DragEnabled());
+    f->window.lblTag[0]->setAcceptDrops(false);
+    QVERIFY(f->window.DragEnabled());
+    f->window.setAcceptDrops(false);
+    f->window.lblTag[0]->setAcceptDrops(true);
+    QVERIFY(!f->window.DragEnabled());
 }
 
 void tst_dragdrop::pressStartsADragOfTheDirectLink_data() {
@@ -315,23 +314,23 @@ void tst_dragdrop::pressStartsADragOfTheDirectLink() {
     QFETCH(Qt::MouseButton, button);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QString, direct);
-    w->txtDirectURL->setText(direct);
+    f->window.txtDirectURL->setText(direct);
 
     // Offscreen, the drag ends at once, as one dropped nowhere.
-    QWidget* target = place.startsWith(QStringLiteral("lblTag")) ? control(place) : w.get();
-    QTest::mousePress(target, button, modifiers, target->mapFrom(w.get(), pointOf(place)));
+    QWidget* target = place.startsWith(QStringLiteral("lblTag")) ? control(place) : &f->window;
+    QTest::mousePress(target, button, modifiers, target->mapFrom(&f->window, pointOf(place)));
     QCOMPARE(dragsStarted(), 1);
     QVERIFY(!dropsTakenWhenDragMade);
-    QVERIFY(w->DragEnabled());
-    const QDrag* started = w->findChild<QDrag*>();
+    QVERIFY(f->window.DragEnabled());
+    const QDrag* started = f->window.findChild<QDrag*>();
     QVERIFY(started);
     QCOMPARE(started->supportedActions(), Qt::DropActions(Qt::CopyAction));
     QCOMPARE(started->mimeData()->formats(), (QStringList{Unicode, EightBit}));
     QCOMPARE(started->mimeData()->data(Unicode), direct.toUtf8());
     QCOMPARE(started->mimeData()->data(EightBit), direct.toUtf8());
-    QTest::mouseRelease(target, button, modifiers, target->mapFrom(w.get(), pointOf(place)));
+    QTest::mouseRelease(target, button, modifiers, target->mapFrom(&f->window, pointOf(place)));
     QCOMPARE(dragsStarted(), 1);
-    QVERIFY(dialogs->order.isEmpty());
+    QVERIFY(f->dialogs.order.isEmpty());
 }
 
 void tst_dragdrop::pressesThatStartNothing_data() {
@@ -351,13 +350,14 @@ void tst_dragdrop::pressesThatStartNothing() {
     QFETCH(QString, place);
     QFETCH(Qt::MouseButton, button);
     QFETCH(bool, busy);
-    w->txtDirectURL->setText(modMain::PictureURLPrefix() + QStringLiteral("anime/img/anime_1.jpg"));
-    frmMainTestAccess::setBusy(*w, busy);
-    QWidget* target = place == QStringLiteral("background") ? w.get() : control(place);
-    QTest::mouseClick(target, button, {}, target->mapFrom(w.get(), pointOf(place)));
+    f->window.txtDirectURL->setText(modMain::PictureURLPrefix() +
+                                    QStringLiteral("anime/img/anime_1.jpg"));
+    frmMainTestAccess::setBusy(f->window, busy);
+    QWidget* target = place == QStringLiteral("background") ? &f->window : control(place);
+    QTest::mouseClick(target, button, {}, target->mapFrom(&f->window, pointOf(place)));
     QCOMPARE(dragsStarted(), 0);
-    QVERIFY(w->DragEnabled());
-    frmMainTestAccess::setBusy(*w, false);
+    QVERIFY(f->window.DragEnabled());
+    frmMainTestAccess::setBusy(f->window, false);
 }
 
 QTEST_MAIN(tst_dragdrop)
