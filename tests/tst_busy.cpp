@@ -1,15 +1,43 @@
+// The window while a download runs and while it is idle, as a person sees it: which inputs it
+// takes, which keys count, and what a key or the session's end does to the download.
 #include "Application.h"
 #include "frmMain.h"
 #include "support/frmMainTestAccess.h"
-#include "support/RecordingPlatform.h"
-#include "support/ScriptedDialogs.h"
+#include "support/Steps.h"
+#include "support/TestHttpServer.h"
+#include "support/WindowFixture.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using Access = frmMainTestAccess;
+using Reply = TestHttpServer::Reply;
+
+namespace {
+
+const QString Cancelled = QStringLiteral("Скачивание отменено.");
+
+// A server whose one picture waits, before its first byte, until the test lets it go on.
+struct HeldPicture {
+    explicit HeldPicture(TestHttpServer::Framing framing = TestHttpServer::Framing::ContentLength,
+                         const QByteArray& body = "the picture") {
+        Reply reply = Reply::ok(body);
+        reply.framing = framing;
+        reply.holdAfter = 0;
+        server.route("/a.jpg", reply);
+    }
+    bool requested() const { return server.requestCount() > 0; }
+    void goOn() { server.release(); }
+    QString url() const { return server.url("/a.jpg"); }
+
+    TestHttpServer server;
+};
+
+} // namespace
 
 class tst_busy : public QObject {
     Q_OBJECT
@@ -28,60 +56,44 @@ private slots:
     void f1ReportsAFailedOpen();
 
 private:
-    std::unique_ptr<frmMain> w;
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<RecordingPlatform> platform;
-    void pressKeys(const QList<QKeyCombination>& keys);
+    std::unique_ptr<WindowFixture> f;
+    std::unique_ptr<QTemporaryDir> folder;
+    QString target() const { return folder->filePath(QStringLiteral("a.jpg")); }
 };
 
 void tst_busy::init() {
-    dialogs = std::make_unique<ScriptedDialogs>();
-    platform = std::make_unique<RecordingPlatform>();
-    w = std::make_unique<frmMain>();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    f = std::make_unique<WindowFixture>();
+    QVERIFY(f->waitActive());
+    // Saved files are not opened, so what the platform was asked to open is the keys' doing.
+    f->dialogs.messageAnswer = false;
 }
 
 void tst_busy::cleanup() {
-    w.reset();
-    platform.reset();
-    dialogs.reset();
-}
-
-void tst_busy::pressKeys(const QList<QKeyCombination>& keys) {
-    for (const QKeyCombination& key : keys) {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w.get();
-        QTest::keyClick(target, key.key(), key.keyboardModifiers());
-    }
+    f.reset();
+    folder.reset();
 }
 
 void tst_busy::busyAndIdleStates() {
-    const QList<QWidget*> inputs{w->txtDirectURL, w->txtSourceURL, w->cmdDownloadDirect,
-                                 w->cmdDownloadSource};
-    w->txtSourceURL->setText(QStringLiteral("kept"));
-    w->setWindowTitle(QStringLiteral("Vexmor link parser [1 / 2]"));
+    frmMain& w = f->window;
+    w.txtSourceURL->setText(QStringLiteral("kept"));
+    w.setWindowTitle(QStringLiteral("Vexmor link parser [1 / 2]"));
 
-    Access::setBusy(*w, true);
-    QVERIFY(Access::busy(*w));
-    for (QWidget* input : inputs)
-        QVERIFY(!input->isEnabled());
-    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    QCOMPARE(w->windowTitle(), QStringLiteral("Vexmor link parser [1 / 2]"));
+    Access::setBusy(w, true);
+    QVERIFY(f->looksBusy());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Vexmor link parser [1 / 2]"));
 
-    Access::setBusy(*w, false);
-    QVERIFY(!Access::busy(*w));
-    for (QWidget* input : inputs)
-        QVERIFY(input->isEnabled());
-    QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(QApplication::focusWidget(), w->txtSourceURL);
-    QCOMPARE(w->txtSourceURL->selectedText(), QStringLiteral("kept"));
-    QCOMPARE(w->windowTitle(), QStringLiteral("Vexmor link parser"));
-    QVERIFY(dialogs->order.isEmpty());
+    Access::setBusy(w, false);
+    QVERIFY(f->looksAtRest());
+    QCOMPARE(QApplication::focusWidget(), w.txtSourceURL);
+    QCOMPARE(w.txtSourceURL->selectedText(), QStringLiteral("kept"));
+    QVERIFY(f->dialogs.order.isEmpty());
 }
 
 void tst_busy::escWhileBusyRequestsOneCancellation_data() {
     QTest::addColumn<QList<QKeyCombination>>("keys");
-    QTest::addColumn<bool>("cancelRequested");
+    QTest::addColumn<bool>("cancels");
     QTest::newRow("Esc") << QList<QKeyCombination>{Qt::Key_Escape} << true;
     QTest::newRow("Esc twice") << QList<QKeyCombination>{Qt::Key_Escape, Qt::Key_Escape} << true;
     QTest::newRow("Shift+Esc") << QList<QKeyCombination>{Qt::ShiftModifier | Qt::Key_Escape}
@@ -94,43 +106,73 @@ void tst_busy::escWhileBusyRequestsOneCancellation_data() {
 
 void tst_busy::escWhileBusyRequestsOneCancellation() {
     QFETCH(QList<QKeyCombination>, keys);
-    QFETCH(bool, cancelRequested);
-    Access::setBusy(*w, true);
-    pressKeys(keys);
-    QCOMPARE(Access::cancelRequested(*w), cancelRequested);
-    QVERIFY(w->isVisible());
-    QVERIFY(dialogs->order.isEmpty());
-    QVERIFY(platform->opened.isEmpty());
-    Access::setBusy(*w, false);
+    QFETCH(bool, cancels);
+    HeldPicture picture;
+    f->pressKeysWhen(
+        keys, [&] { return picture.requested(); }, [&] { picture.goOn(); });
+    f->downloadDirect(picture.url(), target());
+
+    QVERIFY(f->pressed());
+    // One report at the most, and the window stays: a second Esc closes nothing.
+    QCOMPARE(f->dialogs.order,
+             (cancels ? QStringList{"save", "report"} : QStringList{"save", "message"}));
+    if (cancels)
+        QCOMPARE(f->dialogs.reports[0].details, Cancelled);
+    QCOMPARE(QFileInfo::exists(target()), !cancels);
+    QVERIFY(f->window.isVisible());
+    QVERIFY(f->platform.opened.isEmpty());
 }
 
 void tst_busy::closingIsRefusedWhileBusy() {
-    Access::setBusy(*w, true);
-    QVERIFY(!w->close());
-    QVERIFY(w->isVisible());
-    QVERIFY(dialogs->order.isEmpty());
-    Access::setBusy(*w, false);
-    QVERIFY(w->close());
-    QVERIFY(!w->isVisible());
+    frmMain& w = f->window;
+    Access::setBusy(w, true);
+    QVERIFY(!w.close());
+    QVERIFY(w.isVisible());
+    QVERIFY(f->dialogs.order.isEmpty());
+    Access::setBusy(w, false);
+    QVERIFY(w.close());
+    QVERIFY(!w.isVisible());
 }
 
 void tst_busy::enteringBusyClearsALeftoverCancellation() {
-    Access::setBusy(*w, true);
-    pressKeys({Qt::Key_Escape});
-    Access::setBusy(*w, false);
-    QVERIFY(Access::cancelRequested(*w)); // stays set while idle ...
-    Access::setBusy(*w, true);
-    QVERIFY(!Access::cancelRequested(*w)); // ... and never reaches the next download
-    Access::setBusy(*w, false);
+    // An Esc while the server is silent, and then no block that could pass it on: a body that
+    // ends empty. The download is saved all the same ...
+    HeldPicture empty(TestHttpServer::Framing::UntilClose, QByteArray());
+    f->pressEscWhen([&] { return empty.requested(); }, [&] { empty.goOn(); });
+    f->downloadDirect(empty.url(), target());
+    QVERIFY(f->pressed());
+    QCOMPARE(f->dialogs.order, (QStringList{"save", "message"}));
+
+    // ... and the Esc never reaches the next download.
+    TestHttpServer server;
+    server.route("/b.jpg", Reply::ok("the next picture"));
+    f->downloadDirect(server.url("/b.jpg"), folder->filePath(QStringLiteral("b.jpg")));
+    QCOMPARE(f->dialogs.order, (QStringList{"save", "message", "save", "message"}));
 }
 
 void tst_busy::endingTheSessionAbandonsARunningDownload() {
-    Access::endSession(*w);
-    QVERIFY(!Access::cancelRequested(*w));
-    Access::setBusy(*w, true);
-    Access::endSession(*w);
-    QVERIFY(Access::cancelRequested(*w));
-    Access::setBusy(*w, false);
+    // Idle, the end of the session leaves nothing behind for the next download ...
+    Access::endSession(f->window);
+    QVERIFY(f->dialogs.order.isEmpty());
+    TestHttpServer server;
+    server.route("/b.jpg", Reply::ok("a picture"));
+    f->downloadDirect(server.url("/b.jpg"), folder->filePath(QStringLiteral("b.jpg")));
+    QCOMPARE(f->dialogs.order, (QStringList{"save", "message"}));
+
+    // ... and a running download is abandoned, the partly received file discarded.
+    HeldPicture picture;
+    Steps session;
+    session.add([&] { return f->looksBusy() && picture.requested(); },
+                [&] {
+                    Access::endSession(f->window);
+                    picture.goOn();
+                });
+    session.start();
+    f->downloadDirect(picture.url(), target());
+    QVERIFY(session.done());
+    QCOMPARE(f->dialogs.order, (QStringList{"save", "message", "save", "report"}));
+    QCOMPARE(f->dialogs.reports[0].details, Cancelled);
+    QVERIFY(!QFileInfo::exists(target()));
 }
 
 void tst_busy::idleKeys_data() {
@@ -150,14 +192,14 @@ void tst_busy::idleKeys() {
     QFETCH(QKeyCombination, key);
     QFETCH(QStringList, dialogs);
     QFETCH(bool, opensReadMe);
-    pressKeys({key});
-    QCOMPARE(this->dialogs->order, dialogs);
-    QCOMPARE(platform->opened, opensReadMe
-                                   ? QStringList{Application::applicationDirPath() + "/ReadMe.TXT"}
-                                   : QStringList());
-    QVERIFY(w->isVisible());
-    if (!this->dialogs->abouts.isEmpty()) {
-        const AboutInfo& about = this->dialogs->abouts.constFirst();
+    f->pressKeys({key});
+    QCOMPARE(f->dialogs.order, dialogs);
+    QCOMPARE(f->platform.opened,
+             opensReadMe ? QStringList{Application::applicationDirPath() + "/ReadMe.TXT"}
+                         : QStringList());
+    QVERIFY(f->window.isVisible());
+    if (!f->dialogs.abouts.isEmpty()) {
+        const AboutInfo& about = f->dialogs.abouts.constFirst();
         QCOMPARE(about.dedication, QStringLiteral("Велиса"));
         QCOMPARE(about.title, QStringLiteral("Tovrel - Vexmor link parser"));
         QCOMPARE(about.version, QStringLiteral("1.01.0009"));
@@ -165,20 +207,20 @@ void tst_busy::idleKeys() {
 }
 
 void tst_busy::escWhenIdleClosesTheWindow() {
-    w->txtSourceURL->setText(QStringLiteral("unsaved text"));
-    w->txtDirectURL->setText(QStringLiteral("unsaved text"));
-    pressKeys({Qt::Key_Escape});
-    QVERIFY(!w->isVisible());
-    QVERIFY(dialogs->order.isEmpty());
+    f->window.txtSourceURL->setText(QStringLiteral("unsaved text"));
+    f->window.txtDirectURL->setText(QStringLiteral("unsaved text"));
+    f->pressKeys({Qt::Key_Escape});
+    QVERIFY(!f->window.isVisible());
+    QVERIFY(f->dialogs.order.isEmpty());
 }
 
 void tst_busy::f1ReportsAFailedOpen() {
-    platform->openAnswer = false;
-    pressKeys({Qt::Key_F1});
-    QCOMPARE(dialogs->messages.size(), 1);
-    QCOMPARE(dialogs->messages[0].text, QStringLiteral("Не удаётся открыть файл ReadMe.TXT"));
-    QCOMPARE(dialogs->messages[0].caption, QStringLiteral("Tovrel - Vexmor link parser"));
-    QCOMPARE(dialogs->messages[0].icon, DialogBackend::Icon::Critical);
+    f->platform.openAnswer = false;
+    f->pressKeys({Qt::Key_F1});
+    QCOMPARE(f->dialogs.messages.size(), 1);
+    QCOMPARE(f->dialogs.messages[0].text, QStringLiteral("Не удаётся открыть файл ReadMe.TXT"));
+    QCOMPARE(f->dialogs.messages[0].caption, QStringLiteral("Tovrel - Vexmor link parser"));
+    QCOMPARE(f->dialogs.messages[0].icon, DialogBackend::Icon::Critical);
 }
 
 QTEST_MAIN(tst_busy)

@@ -237,7 +237,7 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
     const QString url = server.url(routes.first().target);
     f.downloadDirect(url, target);
 
-    QCOMPARE(f.escPressed(), esc != Esc::Never);
+    QCOMPARE(f.pressed(), esc != Esc::Never);
     QVERIFY(world.done());
     QVERIFY(f.atRestAtEveryDialog());
     QVERIFY(f.window.isVisible());

@@ -1,23 +1,16 @@
 // The download's progress on the taskbar or dock: the launcher-entry signals that the window
 // sends on a session bus of the test's own, as a dock would receive them.
-#include "frmMain.h"
-#include "support/frmMainTestAccess.h"
-#include "support/RecordingPlatform.h"
-#include "support/ScriptedDialogs.h"
 #include "support/TestHttpServer.h"
+#include "support/WindowFixture.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QLineEdit>
 #include <QProcess>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
-using Access = frmMainTestAccess;
 using Reply = TestHttpServer::Reply;
 Q_DECLARE_METATYPE(TestHttpServer::Reply)
 
@@ -130,40 +123,25 @@ void tst_taskbar_progress::progressWhileTheSizeIsKnown() {
     QFETCH(bool, escape);
     QFETCH(bool, sizeKnown);
     QFETCH(bool, completes);
-    ScriptedDialogs dialogs;
-    RecordingPlatform platform;
     TestHttpServer server;
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    frmMain w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    WindowFixture f;
+    QVERIFY(f.waitExposed());
     dock.updates.clear();
     server.route("/a.jpg", reply);
-    bool pressed = false;
-    QTimer person;
-    person.setInterval(5);
-    connect(&person, &QTimer::timeout, [&] {
-        if (pressed || !Access::busy(w) || !w.windowTitle().contains(u'['))
-            return;
-        pressed = true;
-        QTest::keyClick(&w, Qt::Key_Escape);
-        server.release();
-    });
     if (escape)
-        person.start();
+        f.pressEscWhen([&] { return f.showsProgress(); }, [&] { server.release(); });
     // What the dock shows while the outcome is told.
     QList<Update> atOutcome;
-    dialogs.whileOpen = [&] {
-        if (!dialogs.order.endsWith(QStringLiteral("save")))
+    f.dialogs.whileOpen = [&] {
+        if (!f.dialogs.order.endsWith(QStringLiteral("save")))
             atOutcome = updatesSoFar();
     };
-    dialogs.saveAnswer = folder.filePath(QStringLiteral("a.jpg"));
-    w.txtDirectURL->setText(server.url("/a.jpg"));
-    w.cmdDownloadDirect->click();
+    f.downloadDirect(server.url("/a.jpg"), folder.filePath(QStringLiteral("a.jpg")));
 
-    QCOMPARE(dialogs.order, (QStringList{"save", completes ? "message" : "report"}));
-    QCOMPARE(pressed, escape);
+    QCOMPARE(f.dialogs.order, (QStringList{"save", completes ? "message" : "report"}));
+    QCOMPARE(f.pressed(), escape);
     const QList<Update> updates = updatesSoFar();
     QCOMPARE(dock.markers, markersSent);
     QCOMPARE(atOutcome.size(), updates.size());

@@ -1,14 +1,11 @@
 // Where there is no session bus, the taskbar progress is left out at once and a download goes on
 // as ever. A process of its own: Qt connects to the session bus once per process.
-#include "frmMain.h"
+#include "platform/Platform.h"
 #include "support/FileContents.h"
-#include "support/RecordingPlatform.h"
-#include "support/ScriptedDialogs.h"
 #include "support/TestHttpServer.h"
+#include "support/WindowFixture.h"
 
 #include <QElapsedTimer>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,21 +35,17 @@ void tst_taskbar_progress_without_bus::downloadGoesOn() {
     native->showTaskbarProgress(std::nullopt);
     QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QString::number(elapsed.elapsed())));
 
-    ScriptedDialogs dialogs;
-    RecordingPlatform platform;
     TestHttpServer server;
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     TestHttpServer::Reply reply = TestHttpServer::Reply::ok(QByteArray(300 * 1024, 'p'));
     reply.blockSize = 100 * 1024;
     server.route("/a.jpg", reply);
-    dialogs.saveAnswer = folder.filePath(QStringLiteral("a.jpg"));
-    frmMain w;
-    w.show();
-    w.txtDirectURL->setText(server.url("/a.jpg"));
-    w.cmdDownloadDirect->click();
-    QCOMPARE(dialogs.order, (QStringList{"save", "message"}));
-    QCOMPARE(fileContents(dialogs.saveAnswer), reply.body);
+    const QString target = folder.filePath(QStringLiteral("a.jpg"));
+    WindowFixture f;
+    f.downloadDirect(server.url("/a.jpg"), target);
+    QCOMPARE(f.dialogs.order, (QStringList{"save", "message"}));
+    QCOMPARE(fileContents(target), reply.body);
 }
 
 QTEST_MAIN(tst_taskbar_progress_without_bus)

@@ -58,11 +58,19 @@ void WindowFixture::downloadDirect(const QString& url, const QString& savePath) 
     window.cmdDownloadDirect->click();
 }
 
-void WindowFixture::pressEscWhen(std::function<bool()> due, std::function<void()> then) {
+void WindowFixture::pressKeys(const QList<QKeyCombination>& keys) {
+    for (const QKeyCombination& key : keys) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &window;
+        QTest::keyClick(target, key.key(), key.keyboardModifiers());
+    }
+}
+
+void WindowFixture::pressKeysWhen(const QList<QKeyCombination>& keys, std::function<bool()> due,
+                                  std::function<void()> then) {
     m_person.add([this, due = std::move(due)] { return looksBusy() && due(); },
-                 [this, then = std::move(then)] {
-                     QTest::keyClick(&window, Qt::Key_Escape);
-                     m_escPressed = true;
+                 [this, keys, then = std::move(then)] {
+                     pressKeys(keys);
+                     m_pressed = true;
                      if (then)
                          then();
                  });

@@ -9,6 +9,7 @@
 #include "support/Steps.h"
 
 #include <functional>
+#include <QKeyCombination>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -51,13 +52,21 @@ public:
     // the path (empty: cancelled).
     void downloadDirect(const QString& url, const QString& savePath);
 
-    // Presses Esc in the window once a download runs and `due` is true, and then runs `then`
-    // (a held server let go, for example). Once per fixture.
-    void pressEscWhen(std::function<bool()> due, std::function<void()> then = {});
-    bool escPressed() const { return m_escPressed; }
+    // Presses the keys one after another, each where the keyboard focus is (the window when no
+    // control has it), as a person does.
+    void pressKeys(const QList<QKeyCombination>& keys);
+    // Presses the keys once a download runs and `due` is true, and then runs `then` (a held
+    // server let go, for example). Once per fixture.
+    void pressKeysWhen(const QList<QKeyCombination>& keys, std::function<bool()> due,
+                       std::function<void()> then = {});
+    void pressEscWhen(std::function<bool()> due, std::function<void()> then = {}) {
+        pressKeysWhen({Qt::Key_Escape}, std::move(due), std::move(then));
+    }
+    // The keys of pressKeysWhen have been pressed.
+    bool pressed() const { return m_pressed; }
 
 private:
     bool m_atRestAtDialogs = true;
-    bool m_escPressed = false;
+    bool m_pressed = false;
     Steps m_person;
 };
