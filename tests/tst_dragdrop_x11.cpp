@@ -2,15 +2,14 @@
 // xdotool as a person would drag with the mouse.
 #include "frmMain.h"
 #include "modMain.h"
-#include "support/ScriptedDialogs.h"
+#include "support/Steps.h"
+#include "support/WindowFixture.h"
 
 #include <QDrag>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -60,6 +59,13 @@ public:
         process.waitForStarted();
     }
     bool idle() const { return process.state() == QProcess::NotRunning; }
+    // Where drag steps give up: the button released, which ends any drag.
+    Steps::Step releaseWhenIdle() {
+        return {[this] { return idle(); },
+                [this] {
+                    run({QStringLiteral("mouseup"), QStringLiteral("1")});
+                }};
+    }
 
     static QStringList moveTo(QPoint to) {
         return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(to.x()),
@@ -75,41 +81,6 @@ public:
     }
 
     QProcess process;
-};
-
-// Steps that run one after another as their conditions come true. They are driven by a timer,
-// so they also go on inside the modal loop of this program's own drag, where no QTRY_ waits.
-class Steps : public QObject {
-public:
-    void add(std::function<bool()> ready, std::function<void()> action) {
-        pending.append({std::move(ready), std::move(action)});
-    }
-    // A step that never comes true gives up: the button is released, which ends any drag.
-    void start(Mouse& mouse) {
-        clock.start();
-        connect(&timer, &QTimer::timeout, this, [this, &mouse] {
-            if (pending.isEmpty())
-                return;
-            if (pending.constFirst().ready()) {
-                pending.takeFirst().action();
-            } else if (clock.hasExpired(Timeout) && mouse.idle()) {
-                qWarning("a drag step did not come true; releasing the button");
-                pending.clear();
-                mouse.run({QStringLiteral("mouseup"), QStringLiteral("1")});
-            }
-        });
-        timer.start(10);
-    }
-    bool done() const { return pending.isEmpty(); }
-
-private:
-    struct Step {
-        std::function<bool()> ready;
-        std::function<void()> action;
-    };
-    QList<Step> pending;
-    QTimer timer;
-    QElapsedTimer clock;
 };
 
 QPoint centreOf(const QWidget* widget) {
@@ -133,21 +104,18 @@ private slots:
 
 private:
     // The window's own drag runs while it refuses drops.
-    bool dragRuns() const { return !w->DragEnabled(); }
+    bool dragRuns() const { return !f->window.DragEnabled(); }
     void followAnswers();
 
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<frmMain> w;
+    std::unique_ptr<WindowFixture> f;
     // The last answer of a target to the window's own drag.
     Qt::DropAction dragAnswer = Qt::IgnoreAction;
     Mouse mouse;
 };
 
 void tst_dragdrop_x11::init() {
-    dialogs = std::make_unique<ScriptedDialogs>();
-    w = std::make_unique<frmMain>();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    f = std::make_unique<WindowFixture>();
+    QVERIFY(f->waitExposed());
     dragAnswer = Qt::IgnoreAction;
 }
 
@@ -156,12 +124,11 @@ void tst_dragdrop_x11::cleanup() {
     // A test that failed half-way must not leave the button held for the next one.
     mouse.run({QStringLiteral("mouseup"), QStringLiteral("1")});
     QTRY_VERIFY_WITH_TIMEOUT(mouse.idle(), Timeout);
-    w.reset();
-    dialogs.reset();
+    f.reset();
 }
 
 void tst_dragdrop_x11::followAnswers() {
-    connect(w->findChild<QDrag*>(), &QDrag::actionChanged, this,
+    connect(f->window.findChild<QDrag*>(), &QDrag::actionChanged, this,
             [this](Qt::DropAction action) { dragAnswer = action; });
 }
 
@@ -169,54 +136,54 @@ void tst_dragdrop_x11::textDraggedFromAnotherProgramOntoALabelIsConverted() {
     const QString link = modMain::PageURLPrefix() + QStringLiteral("path=nature/sea&img=5.jpg");
     Peer source({QStringLiteral("source"), link});
     QTRY_VERIFY_WITH_TIMEOUT(source.said(QStringLiteral("ready")), Timeout);
-    w->txtSourceURL->setText(QStringLiteral("replaced"));
+    f->window.txtSourceURL->setText(QStringLiteral("replaced"));
 
     Steps steps;
     mouse.run(Mouse::moveTo(source.centre()) << QStringLiteral("mousedown") << QStringLiteral("1"));
     steps.add([&] { return mouse.idle() && source.said(QStringLiteral("dragging")); },
-              [&] { mouse.run(Mouse::path(source.centre(), centreOf(w->lblTag[0]))); });
+              [&] { mouse.run(Mouse::path(source.centre(), centreOf(f->window.lblTag[0]))); });
     // Released only once the source knows that the label takes the drop.
     steps.add([&] { return mouse.idle() && source.said(QStringLiteral("status copy")); },
               [&] {
                   mouse.run({QStringLiteral("mouseup"), QStringLiteral("1")});
               });
-    steps.start(mouse);
+    steps.start(Timeout, mouse.releaseWhenIdle());
 
     QTRY_VERIFY_WITH_TIMEOUT(source.said(QStringLiteral("finished")), Timeout);
     QCOMPARE(source.line(QStringLiteral("finished")), QStringLiteral("finished copy"));
-    QTRY_COMPARE_WITH_TIMEOUT(w->txtDirectURL->text(),
+    QTRY_COMPARE_WITH_TIMEOUT(f->window.txtDirectURL->text(),
                               modMain::PictureURLPrefix() + "nature/sea/img/sea_5.jpg", Timeout);
-    QCOMPARE(w->txtSourceURL->text(), link);
-    QVERIFY(dialogs->order.isEmpty());
+    QCOMPARE(f->window.txtSourceURL->text(), link);
+    QVERIFY(f->dialogs.order.isEmpty());
 }
 
 void tst_dragdrop_x11::dragOutDeliversTheDirectLinkToAnotherProgram() {
     const QString link = modMain::PictureURLPrefix() + QStringLiteral("anime/img/anime_Ё.jpg");
-    w->txtDirectURL->setText(link);
+    f->window.txtDirectURL->setText(link);
     Peer target({QStringLiteral("target")});
     QTRY_VERIFY_WITH_TIMEOUT(target.said(QStringLiteral("ready")), Timeout);
 
     bool refusedDropsDuringTheDrag = false;
     Steps steps;
-    mouse.run(Mouse::moveTo(centreOf(w->lblTag[1]))
+    mouse.run(Mouse::moveTo(centreOf(f->window.lblTag[1]))
               << QStringLiteral("mousedown") << QStringLiteral("1"));
     steps.add([&] { return mouse.idle() && dragRuns(); },
               [&] {
-                  refusedDropsDuringTheDrag = !w->lblTag[0]->acceptDrops() &&
-                                              !w->lblTag[1]->acceptDrops() &&
-                                              !w->txtSourceURL->acceptDrops();
+                  refusedDropsDuringTheDrag = !f->window.lblTag[0]->acceptDrops() &&
+                                              !f->window.lblTag[1]->acceptDrops() &&
+                                              !f->window.txtSourceURL->acceptDrops();
                   followAnswers();
-                  mouse.run(Mouse::path(centreOf(w->lblTag[1]), target.centre()));
+                  mouse.run(Mouse::path(centreOf(f->window.lblTag[1]), target.centre()));
               });
     steps.add([&] { return mouse.idle() && dragAnswer == Qt::CopyAction; },
               [&] {
                   mouse.run({QStringLiteral("mouseup"), QStringLiteral("1")});
               });
-    steps.start(mouse);
+    steps.start(Timeout, mouse.releaseWhenIdle());
 
     QTRY_VERIFY_WITH_TIMEOUT(target.said(QStringLiteral("drop")), Timeout);
     QVERIFY(refusedDropsDuringTheDrag);
-    QTRY_VERIFY_WITH_TIMEOUT(w->DragEnabled(), Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(f->window.DragEnabled(), Timeout);
     QVERIFY(steps.done());
 
     // Only copy is allowed, though the target asks for a move where it can.
@@ -232,34 +199,37 @@ void tst_dragdrop_x11::dragOutDeliversTheDirectLinkToAnotherProgram() {
     const QString eightBit = QStringLiteral("text/plain=") + hex(link);
     QVERIFY2(forms.contains(unicode) && forms.contains(eightBit), qPrintable(forms.join(u' ')));
     QVERIFY(forms.indexOf(unicode) < forms.indexOf(eightBit));
-    QCOMPARE(w->txtDirectURL->text(), link);
+    QCOMPARE(f->window.txtDirectURL->text(), link);
 }
 
 void tst_dragdrop_x11::dragReleasedOverTheOwnWindowChangesNothing() {
-    w->txtSourceURL->setText(QStringLiteral("kept"));
-    w->txtDirectURL->setText(modMain::PictureURLPrefix() + QStringLiteral("anime/img/anime_1.jpg"));
-    const QString direct = w->txtDirectURL->text();
+    f->window.txtSourceURL->setText(QStringLiteral("kept"));
+    f->window.txtDirectURL->setText(modMain::PictureURLPrefix() +
+                                    QStringLiteral("anime/img/anime_1.jpg"));
+    const QString direct = f->window.txtDirectURL->text();
 
     Steps steps;
-    mouse.run(Mouse::moveTo(centreOf(w->lblTag[1]))
+    mouse.run(Mouse::moveTo(centreOf(f->window.lblTag[1]))
               << QStringLiteral("mousedown") << QStringLiteral("1"));
     steps.add([&] { return mouse.idle() && dragRuns(); },
               [&] {
                   followAnswers();
-                  mouse.run(Mouse::path(centreOf(w->lblTag[1]), centreOf(w->txtSourceURL))
-                            << Mouse::moveTo(centreOf(w->lblTag[0])) << QStringLiteral("mouseup")
-                            << QStringLiteral("1"));
+                  mouse.run(
+                      Mouse::path(centreOf(f->window.lblTag[1]), centreOf(f->window.txtSourceURL))
+                      << Mouse::moveTo(centreOf(f->window.lblTag[0])) << QStringLiteral("mouseup")
+                      << QStringLiteral("1"));
               });
-    steps.start(mouse);
+    steps.start(Timeout, mouse.releaseWhenIdle());
 
-    QTRY_VERIFY_WITH_TIMEOUT(steps.done() && mouse.idle() && w->DragEnabled(), Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(steps.done() && mouse.idle() && f->window.DragEnabled(), Timeout);
     QCOMPARE(dragAnswer, Qt::IgnoreAction);
-    QCOMPARE(w->txtSourceURL->text(), QStringLiteral("kept"));
-    QCOMPARE(w->txtDirectURL->text(), direct);
-    QVERIFY(dialogs->order.isEmpty());
+    QCOMPARE(f->window.txtSourceURL->text(), QStringLiteral("kept"));
+    QCOMPARE(f->window.txtDirectURL->text(), direct);
+    QVERIFY(f->dialogs.order.isEmpty());
     for (QWidget* target :
-         {static_cast<QWidget*>(w.get()), static_cast<QWidget*>(w->lblTag[0]),
-          static_cast<QWidget*>(w->lblTag[1]), static_cast<QWidget*>(w->txtSourceURL)})
+         {static_cast<QWidget*>(&f->window), static_cast<QWidget*>(f->window.lblTag[0]),
+          static_cast<QWidget*>(f->window.lblTag[1]),
+          static_cast<QWidget*>(f->window.txtSourceURL)})
         QVERIFY(target->acceptDrops());
 }
 
