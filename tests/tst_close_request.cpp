@@ -1,20 +1,12 @@
 // A window manager's close request (WM_DELETE_WINDOW) on a real X server: refused while a
 // download runs, obeyed when idle.
-#include "frmMain.h"
 #include "support/frmMainTestAccess.h"
+#include "support/WindowFixture.h"
+#include "support/XcbCalls.h"
 
 #include <QTest>
-#include <xcb/xcb.h>
 
 namespace {
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t result = reply ? reply->atom : XCB_ATOM_NONE;
-    free(reply);
-    return result;
-}
 
 // Sends what a window manager sends when the close box is clicked or Alt+F4 pressed.
 void sendDeleteWindow(WId window) {
@@ -24,13 +16,13 @@ void sendDeleteWindow(WId window) {
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = static_cast<xcb_window_t>(window);
-    message.type = atom(connection, "WM_PROTOCOLS");
-    message.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
+    message.type = xcbAtom(connection, "WM_PROTOCOLS");
+    message.data.data32[0] = xcbAtom(connection, "WM_DELETE_WINDOW");
     message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, message.window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&message));
-    // A round trip, so the server has handled the message before the connection closes.
-    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    // The server has handled the message before the connection closes.
+    xcbRoundTrip(connection);
     xcb_disconnect(connection);
 }
 
@@ -53,11 +45,11 @@ private slots:
 };
 
 void tst_close_request::refusedWhileBusyObeyedWhenIdle() {
-    frmMain w;
+    WindowFixture f;
+    frmMain& w = f.window;
     CloseCounter counter;
     w.installEventFilter(&counter);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(f.waitExposed());
 
     frmMainTestAccess::setBusy(w, true);
     sendDeleteWindow(w.winId());

@@ -5,18 +5,14 @@
 #include "platform/linux/X11RootBackground.h"
 #include "platform/Platform.h"
 #include "support/PublishedRootPicture.h"
+#include "support/XcbCalls.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-#include <xcb/xcb.h>
 
 namespace {
-
-xcb_connection_t* connection() {
-    return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
 
 QImage patternPicture(const QSize& size) {
     QImage picture(size, QImage::Format_RGB32);
@@ -50,7 +46,7 @@ void tst_x11_desktop_background::readsThePublishedPicture() {
     const QImage picture = patternPicture(size);
     PublishedRootPicture published(picture);
     QVERIFY(published.isPublished());
-    QCOMPARE(readX11RootBackground(connection(), 0), picture);
+    QCOMPARE(readX11RootBackground(qtXcbConnection(), 0), picture);
 
     const DesktopBackground background =
         createPlatform()->desktopBackground({QGuiApplication::primaryScreen()->geometry()});
@@ -59,10 +55,10 @@ void tst_x11_desktop_background::readsThePublishedPicture() {
 }
 
 void tst_x11_desktop_background::nothingUsableIsPublished() {
-    QVERIFY(readX11RootBackground(connection(), 0).isNull());
+    QVERIFY(readX11RootBackground(qtXcbConnection(), 0).isNull());
     PublishedRootPicture::publishStaleId();
-    QVERIFY(readX11RootBackground(connection(), 0).isNull());
-    QVERIFY(readX11RootBackground(connection(), 99).isNull());
+    QVERIFY(readX11RootBackground(qtXcbConnection(), 0).isNull());
+    QVERIFY(readX11RootBackground(qtXcbConnection(), 99).isNull());
     QVERIFY(readX11RootBackground(nullptr, 0).isNull());
 }
 

@@ -1,43 +1,29 @@
 #include "support/PublishedRootPicture.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <QGuiApplication>
-#include <xcb/xcb.h>
+#include "support/XcbCalls.h"
+
+#include <algorithm>
 
 namespace {
-
-xcb_connection_t* connection() {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 xcb_screen_t* defaultScreen(xcb_connection_t* c) {
     return xcb_setup_roots_iterator(xcb_get_setup(c)).data;
 }
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : XCB_ATOM_NONE;
-    std::free(reply);
-    return result;
-}
-
 void setRootProperties(xcb_connection_t* c, xcb_window_t root, const xcb_pixmap_t* pixmap) {
     for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"}) {
         if (pixmap)
-            xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, atom(c, name), XCB_ATOM_PIXMAP, 32,
-                                1, pixmap);
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, xcbAtom(c, name), XCB_ATOM_PIXMAP,
+                                32, 1, pixmap);
         else
-            xcb_delete_property(c, root, atom(c, name));
+            xcb_delete_property(c, root, xcbAtom(c, name));
     }
 }
 
 } // namespace
 
 PublishedRootPicture::PublishedRootPicture(const QImage& picture) {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = qtXcbConnection();
     if (!c)
         return;
     xcb_screen_t* screen = defaultScreen(c);
@@ -65,19 +51,19 @@ PublishedRootPicture::PublishedRootPicture(const QImage& picture) {
     xcb_change_window_attributes(c, screen->root, XCB_CW_BACK_PIXMAP, &background);
     xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
     setRootProperties(c, screen->root, &m_pixmap);
-    // A round trip: the server has done all of it before the test goes on.
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    // The server has done all of it before the test goes on.
+    xcbRoundTrip(c);
 }
 
 void PublishedRootPicture::publishStaleId() {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = qtXcbConnection();
     const xcb_pixmap_t gone = xcb_generate_id(c);
     setRootProperties(c, defaultScreen(c)->root, &gone);
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcbRoundTrip(c);
 }
 
 PublishedRootPicture::~PublishedRootPicture() {
-    xcb_connection_t* c = m_pixmap ? connection() : nullptr;
+    xcb_connection_t* c = m_pixmap ? qtXcbConnection() : nullptr;
     if (!c)
         return;
     xcb_screen_t* screen = defaultScreen(c);
@@ -85,5 +71,5 @@ PublishedRootPicture::~PublishedRootPicture() {
     const uint32_t none = XCB_BACK_PIXMAP_NONE;
     xcb_change_window_attributes(c, screen->root, XCB_CW_BACK_PIXMAP, &none);
     xcb_free_pixmap(c, m_pixmap);
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    xcbRoundTrip(c);
 }
