@@ -4,6 +4,7 @@
 #include "frmMain.h"
 #include "libraries/TovrelSupport/TovrelSupport.h"
 #include "support/FileContents.h"
+#include "support/TestBody.h"
 #include "support/TestHttpServer.h"
 #include "support/WindowFixture.h"
 
@@ -23,18 +24,8 @@ namespace {
 
 const QString Resting = QStringLiteral("Vexmor link parser");
 
-// Every byte value, then bytes that repeat no pattern: three blocks' worth and more.
-QByteArray pictureBytes() {
-    QByteArray bytes;
-    for (int i = 0; i < 256; ++i)
-        bytes.append(static_cast<char>(i));
-    quint32 state = 12345;
-    while (bytes.size() < 3 * 256 * 1024 + 1000) {
-        state = state * 1664525u + 1013904223u;
-        bytes.append(static_cast<char>(state >> 24));
-    }
-    return bytes;
-}
+// Three blocks' worth and more.
+constexpr qsizetype PictureSize = 3 * 256 * 1024 + 1000;
 
 } // namespace
 
@@ -94,7 +85,7 @@ void tst_download::savesTheBodyByteForByte() {
     QFETCH(TestHttpServer::Framing, framing);
     QFETCH(bool, fromSourceBox);
     QFETCH(bool, openAnswer);
-    Reply reply = Reply::ok(pictureBytes());
+    Reply reply = Reply::ok(testBody(PictureSize));
     reply.framing = framing;
     reply.blockSize = 100 * 1024;
     server->route("/anime/img/321.jpg", reply);
@@ -110,7 +101,7 @@ void tst_download::savesTheBodyByteForByte() {
         f->window.cmdDownloadDirect->click();
     }
 
-    QCOMPARE(fileContents(path), pictureBytes());
+    QCOMPARE(fileContents(path), testBody(PictureSize));
     QCOMPARE(server->requestCount(), 1);
     QCOMPARE(f->dialogs.order, (QStringList{"save", "message"}));
     QCOMPARE(f->dialogs.saveRequests[0].proposedName, QStringLiteral("321.jpg"));
@@ -145,7 +136,7 @@ void tst_download::captionShowsTheProgress_data() {
     QTest::addColumn<Reply>("reply");
     QTest::addColumn<QString>("total");
     QTest::addColumn<bool>("fails");
-    Reply announced = Reply::ok(pictureBytes());
+    Reply announced = Reply::ok(testBody(PictureSize));
     announced.blockSize = 100 * 1024;
     announced.blockPauseMs = 20;
     Reply unannounced = announced;
@@ -153,7 +144,7 @@ void tst_download::captionShowsTheProgress_data() {
     // Past the 32-bit counts: the server announces far more than it sends.
     Reply huge = announced;
     huge.contentLength = 1000000000000000;
-    QTest::newRow("Content-Length") << announced << tsFormatLong(pictureBytes().size()) << false;
+    QTest::newRow("Content-Length") << announced << tsFormatLong(PictureSize) << false;
     QTest::newRow("chunked") << unannounced << QStringLiteral("???") << false;
     QTest::newRow("10^15 announced") << huge << tsFormatLong(1000000000000000) << true;
 }
@@ -175,8 +166,7 @@ void tst_download::captionShowsTheProgress() {
         QCOMPARE(match.captured(2), total);
     }
     if (!fails)
-        QCOMPARE(format.match(progress.constLast()).captured(1),
-                 tsFormatLong(pictureBytes().size()));
+        QCOMPARE(format.match(progress.constLast()).captured(1), tsFormatLong(PictureSize));
     QCOMPARE(f->captions.constLast(), Resting);
     QCOMPARE(f->dialogs.order.constLast(),
              fails ? QStringLiteral("report") : QStringLiteral("message"));

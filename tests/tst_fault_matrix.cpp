@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "support/FileContents.h"
 #include "support/Steps.h"
+#include "support/TestBody.h"
 #include "support/TestHttpServer.h"
 #include "support/WindowFixture.h"
 
@@ -48,15 +49,8 @@ const QString ListName = QStringLiteral("Descript.ion");
 // Larger than the small file system of the full-disk case, and several blocks long.
 constexpr qsizetype BodySize = 512 * 1024;
 
-QByteArray body() {
-    QByteArray bytes(BodySize, Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>((i * 7919) >> 5);
-    return bytes;
-}
-
 Reply cutAfter(qint64 bytes, TestHttpServer::Framing framing, TestHttpServer::Ending ending) {
-    Reply reply = Reply::ok(body());
+    Reply reply = Reply::ok(testBody(BodySize));
     reply.framing = framing;
     reply.cutAfter = bytes;
     reply.ending = ending;
@@ -94,10 +88,10 @@ void tst_fault_matrix::faultLeavesNothingChanged_data() {
     QTest::addColumn<QString>("report");  // the report's message; empty: saved, the question
     QTest::addColumn<QString>("because"); // what the report's details must tell
 
-    const Reply good = Reply::ok(body());
+    const Reply good = Reply::ok(testBody(BodySize));
     Reply hugeLength = cutAfter(BodySize, Framing::ContentLength, Ending::Close);
     hugeLength.contentLength = 1000000000000000;
-    Reply endless = Reply::ok(body());
+    Reply endless = Reply::ok(testBody(BodySize));
     endless.endless = true;
     endless.framing = Framing::Chunked;
     endless.blockSize = 64 * 1024;
@@ -247,7 +241,7 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
     }
     if (report.isEmpty()) {
         QCOMPARE(f.dialogs.order, (QStringList{"save", "message"}));
-        QCOMPARE(fileContents(target), body());
+        QCOMPARE(fileContents(target), testBody(BodySize));
     } else {
         QCOMPARE(f.dialogs.order, (QStringList{"save", "report"}));
         const ScriptedDialogs::Report& shown = f.dialogs.reports[0];

@@ -2,6 +2,7 @@
 #include "libraries/Quillet/HTTPRequest.h"
 #include "libraries/Quillet/IHTTPRequestCallback.h"
 #include "libraries/Quillet/UrlCheck.h"
+#include "support/TestBody.h"
 #include "support/TestHttpServer.h"
 
 #include <functional>
@@ -9,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
 
@@ -17,14 +17,6 @@ using Reply = TestHttpServer::Reply;
 Q_DECLARE_METATYPE(TestHttpServer::Reply)
 
 namespace {
-
-QByteArray randomBytes(qsizetype size) {
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(size);
-    for (char& byte : bytes)
-        byte = static_cast<char>(generator.bounded(256));
-    return bytes;
-}
 
 // Keeps what the request hands over, and lets a test act on each block.
 struct Recorder : IHTTPRequestCallback {
@@ -231,7 +223,7 @@ void tst_httprequest::transfers_data() {
     QTest::addColumn<QByteArray>("expected"); // the body of a success
     QTest::addColumn<qint64>("announced");    // the TotalBytes that the blocks carry
 
-    const QByteArray body = randomBytes(300 * 1024);
+    const QByteArray body = testBody(300 * 1024);
     auto reply = [&](auto change) {
         Reply r = Reply::ok(body);
         change(r);
@@ -353,7 +345,7 @@ void tst_httprequest::requestLineAgentAndSentBlock() {
 }
 
 void tst_httprequest::blocksAreCoalesced() {
-    const QByteArray body = randomBytes(16 * 1024 * 1024);
+    const QByteArray body = testBody(16 * 1024 * 1024);
     TestHttpServer server;
     server.route("/big.bin", Reply::ok(body));
     Recorder recorder;
@@ -396,7 +388,7 @@ void tst_httprequest::eventsFlowWhileTheServerIsSilent() {
 
 void tst_httprequest::silenceTimesOut() {
     TestHttpServer server;
-    Reply reply = Reply::ok(randomBytes(1000));
+    Reply reply = Reply::ok(testBody(1000));
     reply.cutAfter = 10;
     reply.ending = TestHttpServer::Ending::Stall;
     server.route("/stall.jpg", reply);
@@ -410,7 +402,7 @@ void tst_httprequest::aModalCallbackHoldsTheTransfer() {
     // The first block opens a "modal box" for longer than the timeout, while the server waits
     // for it; that time is the person's, not the network's.
     TestHttpServer server;
-    Reply reply = Reply::ok(randomBytes(3000));
+    Reply reply = Reply::ok(testBody(3000));
     reply.holdAfter = 1000;
     server.route("/a.jpg", reply);
     Recorder recorder;
@@ -436,7 +428,7 @@ void tst_httprequest::callbacksCancel_data() {
 void tst_httprequest::callbacksCancel() {
     QFETCH(bool, inBlockSent);
     TestHttpServer server;
-    Reply reply = Reply::ok(randomBytes(64 * 1024));
+    Reply reply = Reply::ok(testBody(64 * 1024));
     reply.framing = TestHttpServer::Framing::Chunked;
     reply.endless = true;
     server.route("/endless.bin", reply);
@@ -450,7 +442,7 @@ void tst_httprequest::callbacksCancel() {
 
 void tst_httprequest::failedWriteFails() {
     TestHttpServer server;
-    server.route("/a.jpg", Reply::ok(randomBytes(100000)));
+    server.route("/a.jpg", Reply::ok(testBody(100000)));
     QFile full(QStringLiteral("/dev/full"));
     QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
     HTTPRequest request;
