@@ -3,6 +3,7 @@
 // looks through screenshots of the screen.
 #include "modMain.h"
 #include "support/PublishedRootPicture.h"
+#include "support/TelltalePicture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -44,16 +45,6 @@ QString readText(const QString& path) {
 
 QString xdotool(const QStringList& arguments) {
     return run(QStringLiteral("xdotool"), arguments);
-}
-
-// A picture in which every pixel tells its place, so that a wrong offset shows.
-QImage telltalePicture(const QSize& size) {
-    QImage picture(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x)
-            picture.setPixel(x, y, qRgb(x & 0xff, y & 0xff, 0x40 + ((x >> 8) + (y >> 8)) * 24));
-    }
-    return picture;
 }
 
 // The first pixel in `area` where the screenshot differs from the picture; none when they agree.

@@ -5,25 +5,13 @@
 #include "platform/linux/X11RootBackground.h"
 #include "platform/Platform.h"
 #include "support/PublishedRootPicture.h"
+#include "support/TelltalePicture.h"
 #include "support/XcbCalls.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-
-namespace {
-
-QImage patternPicture(const QSize& size) {
-    QImage picture(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x)
-            picture.setPixel(x, y, qRgb(x & 0xff, y & 0xff, (x ^ y) & 0xff));
-    }
-    return picture;
-}
-
-} // namespace
 
 class tst_x11_desktop_background : public QObject {
     Q_OBJECT
@@ -43,7 +31,7 @@ void tst_x11_desktop_background::readsThePublishedPicture_data() {
 
 void tst_x11_desktop_background::readsThePublishedPicture() {
     QFETCH(QSize, size);
-    const QImage picture = patternPicture(size);
+    const QImage picture = telltalePicture(size);
     PublishedRootPicture published(picture);
     QVERIFY(published.isPublished());
     QCOMPARE(readX11RootBackground(qtXcbConnection(), 0), picture);
@@ -63,7 +51,7 @@ void tst_x11_desktop_background::nothingUsableIsPublished() {
 }
 
 void tst_x11_desktop_background::windowShowsItsPartOfThePictureWhereverItStands() {
-    const QImage picture = patternPicture(QGuiApplication::primaryScreen()->geometry().size());
+    const QImage picture = telltalePicture(QGuiApplication::primaryScreen()->geometry().size());
     PublishedRootPicture published(picture);
     frmMain window;
     auto* backdrop = window.findChild<DesktopBackdrop*>();
