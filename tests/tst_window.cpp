@@ -1,6 +1,6 @@
 #include "frmMain.h"
 #include "modMain.h"
-#include "support/ScriptedDialogs.h"
+#include "support/WindowFixture.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,7 +26,7 @@ private slots:
     void mainGivesEveryWindowTheIcon();
 
 private:
-    std::unique_ptr<frmMain> showWindow();
+    std::unique_ptr<WindowFixture> showWindow();
 };
 
 void tst_window::init() {
@@ -37,16 +37,16 @@ void tst_window::cleanup() {
     qunsetenv("VEXMOR_DEVELOPMENT_RUN");
 }
 
-std::unique_ptr<frmMain> tst_window::showWindow() {
-    auto window = std::make_unique<frmMain>();
-    window->show();
-    if (!QTest::qWaitForWindowActive(window.get()))
+std::unique_ptr<WindowFixture> tst_window::showWindow() {
+    auto shown = std::make_unique<WindowFixture>();
+    if (!shown->waitActive())
         qWarning("window did not become active");
-    return window;
+    return shown;
 }
 
 void tst_window::startState() {
-    auto w = showWindow();
+    const auto f = showWindow();
+    frmMain* w = &f->window;
     QCOMPARE(w->windowTitle(), QStringLiteral("Vexmor link parser"));
     QCOMPARE(w->size(), QSize(457, 77));
     QCOMPARE(w->minimumSize(), w->maximumSize());
@@ -105,7 +105,8 @@ void tst_window::controlGeometry() {
 }
 
 void tst_window::tabOrderSelectsWholeText() {
-    auto w = showWindow();
+    const auto f = showWindow();
+    frmMain* w = &f->window;
     w->txtSourceURL->setText(QStringLiteral("source"));
     w->txtDirectURL->setText(QStringLiteral("direct"));
     const QList<QWidget*> expected{w->cmdDownloadSource, w->txtDirectURL, w->cmdDownloadDirect,
@@ -119,14 +120,14 @@ void tst_window::tabOrderSelectsWholeText() {
 }
 
 void tst_window::enterConverts() {
-    ScriptedDialogs dialogs;
-    auto w = showWindow();
+    const auto f = showWindow();
+    frmMain* w = &f->window;
     const QString link = modMain::PageURLPrefix() + QStringLiteral("path=nature/sea&img=5.jpg");
     QTest::keyClicks(w->txtSourceURL, link);
     QTest::keyClick(w->txtSourceURL, Qt::Key_Return);
     QCOMPARE(w->txtDirectURL->text(), modMain::PictureURLPrefix() + "nature/sea/img/sea_5.jpg");
     QCOMPARE(w->txtSourceURL->text(), link);
-    QVERIFY(dialogs.messages.isEmpty());
+    QVERIFY(f->dialogs.messages.isEmpty());
 }
 
 void tst_window::onlyPlainEnterInTheSourceBoxConverts_data() {
@@ -141,19 +142,19 @@ void tst_window::onlyPlainEnterInTheSourceBoxConverts_data() {
 void tst_window::onlyPlainEnterInTheSourceBoxConverts() {
     QFETCH(bool, inDirectBox);
     QFETCH(Qt::KeyboardModifiers, modifiers);
-    ScriptedDialogs dialogs;
-    auto w = showWindow();
+    const auto f = showWindow();
+    frmMain* w = &f->window;
     w->txtSourceURL->setText(modMain::PageURLPrefix() + QStringLiteral("path=anime&img=321.jpg"));
     QLineEdit* box = inDirectBox ? w->txtDirectURL : w->txtSourceURL;
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Return, modifiers);
     QVERIFY(w->txtDirectURL->text().isEmpty());
-    QVERIFY(dialogs.messages.isEmpty());
+    QVERIFY(f->dialogs.messages.isEmpty());
 }
 
 void tst_window::failedConversionEmptiesTheDirectLink() {
-    ScriptedDialogs dialogs;
-    auto w = showWindow();
+    const auto f = showWindow();
+    frmMain* w = &f->window;
     w->txtSourceURL->setText(modMain::PageURLPrefix() + QStringLiteral("path=anime&img=321.jpg"));
     QTest::keyClick(w->txtSourceURL, Qt::Key_Return);
     QVERIFY(!w->txtDirectURL->text().isEmpty());
@@ -161,19 +162,19 @@ void tst_window::failedConversionEmptiesTheDirectLink() {
     w->txtSourceURL->setText(QStringLiteral("not a link"));
     QTest::keyClick(w->txtSourceURL, Qt::Key_Return);
     QVERIFY(w->txtDirectURL->text().isEmpty());
-    QCOMPARE(dialogs.messages.size(), 1);
-    QCOMPARE(dialogs.messages[0].text, QStringLiteral("Неверно указан URL!"));
+    QCOMPARE(f->dialogs.messages.size(), 1);
+    QCOMPARE(f->dialogs.messages[0].text, QStringLiteral("Неверно указан URL!"));
 
     // Enter in the empty box is a refused link too.
     w->txtSourceURL->clear();
     QTest::keyClick(w->txtSourceURL, Qt::Key_Return);
-    QCOMPARE(dialogs.messages.size(), 2);
+    QCOMPARE(f->dialogs.messages.size(), 2);
 }
 
 void tst_window::developmentRunStartsWithTheSampleAndNoIcon() {
     qputenv("VEXMOR_DEVELOPMENT_RUN", "1");
-    ScriptedDialogs dialogs;
-    auto w = showWindow();
+    const auto f = showWindow();
+    frmMain* w = &f->window;
     QCOMPARE(w->txtSourceURL->text(), modMain::PageURLPrefix() + "path=anime&img=321.jpg");
     QVERIFY(!w->testAttribute(Qt::WA_SetWindowIcon));
     QTest::keyClick(w->txtSourceURL, Qt::Key_Return);
