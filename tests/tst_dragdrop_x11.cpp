@@ -59,12 +59,10 @@ public:
         process.waitForStarted();
     }
     bool idle() const { return process.state() == QProcess::NotRunning; }
+    void release() { run({QStringLiteral("mouseup"), QStringLiteral("1")}); }
     // Where drag steps give up: the button released, which ends any drag.
     Steps::Step releaseWhenIdle() {
-        return {[this] { return idle(); },
-                [this] {
-                    run({QStringLiteral("mouseup"), QStringLiteral("1")});
-                }};
+        return {[this] { return idle(); }, [this] { release(); }};
     }
 
     static QStringList moveTo(QPoint to) {
@@ -122,7 +120,7 @@ void tst_dragdrop_x11::init() {
 void tst_dragdrop_x11::cleanup() {
     QTRY_VERIFY_WITH_TIMEOUT(mouse.idle(), Timeout);
     // A test that failed half-way must not leave the button held for the next one.
-    mouse.run({QStringLiteral("mouseup"), QStringLiteral("1")});
+    mouse.release();
     QTRY_VERIFY_WITH_TIMEOUT(mouse.idle(), Timeout);
     f.reset();
 }
@@ -144,9 +142,7 @@ void tst_dragdrop_x11::textDraggedFromAnotherProgramOntoALabelIsConverted() {
               [&] { mouse.run(Mouse::path(source.centre(), centreOf(f->window.lblTag[0]))); });
     // Released only once the source knows that the label takes the drop.
     steps.add([&] { return mouse.idle() && source.said(QStringLiteral("status copy")); },
-              [&] {
-                  mouse.run({QStringLiteral("mouseup"), QStringLiteral("1")});
-              });
+              [&] { mouse.release(); });
     steps.start(Timeout, mouse.releaseWhenIdle());
 
     QTRY_VERIFY_WITH_TIMEOUT(source.said(QStringLiteral("finished")), Timeout);
@@ -176,9 +172,7 @@ void tst_dragdrop_x11::dragOutDeliversTheDirectLinkToAnotherProgram() {
                   mouse.run(Mouse::path(centreOf(f->window.lblTag[1]), target.centre()));
               });
     steps.add([&] { return mouse.idle() && dragAnswer == Qt::CopyAction; },
-              [&] {
-                  mouse.run({QStringLiteral("mouseup"), QStringLiteral("1")});
-              });
+              [&] { mouse.release(); });
     steps.start(Timeout, mouse.releaseWhenIdle());
 
     QTRY_VERIFY_WITH_TIMEOUT(target.said(QStringLiteral("drop")), Timeout);
