@@ -202,9 +202,10 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
         QVERIFY(writeFileContents(list, EarlierLines));
     if (disk == Disk::ListReadOnly)
         QVERIFY(QFile::setPermissions(list, QFile::ReadOwner | QFile::ReadGroup));
-    QStringList after = folderEntries(folder);
+    // Afterwards the folder holds what it holds now, but for a folder that goes away.
+    QStringList entriesAfter = folderEntries(folder);
     if (disk == Disk::FolderGoesAway)
-        after.removeOne(QStringLiteral("sub"));
+        entriesAfter.removeOne(QStringLiteral("sub"));
 
     WindowFixture f;
     QVERIFY(f.waitExposed());
@@ -257,7 +258,7 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
         }
     }
     // Nothing new beside the target: no temporary file, no folder made for it.
-    QCOMPARE(folderEntries(folder), after);
+    QCOMPARE(folderEntries(folder), entriesAfter);
     if (disk == Disk::ListIsFolder)
         QVERIFY(folderEntries(list).isEmpty());
     else if (disk == Disk::ListReadOnly)
