@@ -2,6 +2,10 @@
 
 #include <QtGlobal>
 
+Steps::Steps() {
+    m_timer.callOnTimeout([this] { next(); });
+}
+
 void Steps::add(std::function<bool()> ready, std::function<void()> action) {
     m_pending.append({std::move(ready), std::move(action)});
 }
@@ -12,7 +16,6 @@ void Steps::start(int patience, Step giveUp) {
     if (m_giveUp.action && !m_giveUp.ready)
         m_giveUp.ready = [] { return true; };
     m_clock.start();
-    m_timer.callOnTimeout([this] { next(); });
     m_timer.start(5);
 }
 

@@ -56,7 +56,7 @@ public:
     // control has it), as a person does.
     void pressKeys(const QList<QKeyCombination>& keys);
     // Presses the keys once a download runs and `due` is true, and then runs `then` (a held
-    // server let go, for example). Once per fixture.
+    // server let go, for example).
     void pressKeysWhen(const QList<QKeyCombination>& keys, std::function<bool()> due,
                        std::function<void()> then = {});
     void pressEscWhen(std::function<bool()> due, std::function<void()> then = {}) {
