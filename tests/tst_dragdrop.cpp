@@ -107,6 +107,7 @@ void tst_dragdrop::init() {
 }
 
 void tst_dragdrop::cleanup() {
+    f->window.removeEventFilter(this);
     f.reset();
 }
 
