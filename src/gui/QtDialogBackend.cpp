@@ -3,24 +3,64 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace {
 // The folder of the last Save As of this run; the dialog opens there again.
 QString lastSaveFolder;
+
+// A box belongs to the program's window, which it stands over, even when the program was not the
+// active one (text dropped from another program): without an owner it would open in the middle
+// of the screen, apart from the window it speaks of.
+QWidget* ownerWindow(QWidget* owner) {
+    if (owner)
+        return owner->window();
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->isVisible() && window->windowType() == Qt::Window)
+            return window;
+    }
+    return nullptr;
+}
+
+// Room for the whole caption in the title bar, beside the window manager's icon and buttons.
+int captionWidth(const QMessageBox& box) {
+    const int titleBarControls = 4 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    return box.fontMetrics().horizontalAdvance(box.windowTitle()) + titleBarControls;
+}
+
+// Shows the box modally. Its texts are never read as markup: a server's status line, a URL or a
+// file name in them shows as it is, never as a link.
+int run(QMessageBox& box) {
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+    // Qt sizes a message box by its texts alone; a spacer across its grid keeps it wide enough
+    // for the caption.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(captionWidth(box), 0, QSizePolicy::Minimum), grid->rowCount(),
+                      0, 1, grid->columnCount());
+    return box.exec();
+}
+
 } // namespace
 
 bool QtDialogBackend::message(QWidget* owner, const QString& caption, const QString& text,
                               Icon icon, Buttons buttons) {
     QMessageBox box(icon == Icon::Critical ? QMessageBox::Critical : QMessageBox::Question, caption,
-                    text, QMessageBox::NoButton, owner);
+                    text, QMessageBox::NoButton, ownerWindow(owner));
     if (buttons == Buttons::OkCancel) {
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Ok);
     } else {
         box.setStandardButtons(QMessageBox::Ok);
     }
-    return box.exec() == QMessageBox::Ok;
+    return run(box) == QMessageBox::Ok;
 }
 
 QString QtDialogBackend::saveFileName(QWidget* owner, const QString& proposedName,
@@ -38,24 +78,22 @@ QString QtDialogBackend::saveFileName(QWidget* owner, const QString& proposedNam
 }
 
 void QtDialogBackend::about(QWidget* owner, const AboutInfo& info) {
-    QMessageBox box(owner);
+    QMessageBox box(ownerWindow(owner));
     box.setWindowTitle(QStringLiteral("О программе"));
     box.setIconPixmap(QApplication::windowIcon().pixmap(48, 48));
-    box.setTextFormat(Qt::RichText);
-    QString text = QStringLiteral("<p><b>%1</b></p><p>Версия %2</p>")
-                       .arg(info.title.toHtmlEscaped(), info.version.toHtmlEscaped());
+    QStringList lines{info.title, QStringLiteral("Версия ") + info.version};
     if (!info.comment.isEmpty())
-        text += QStringLiteral("<p>%1</p>").arg(info.comment.toHtmlEscaped());
+        lines << info.comment;
     if (!info.dedication.isEmpty())
-        text += QStringLiteral("<p><i>%1</i></p>").arg(info.dedication.toHtmlEscaped());
-    box.setText(text);
+        lines << info.dedication;
+    box.setText(lines.join(QStringLiteral("\n\n")));
     box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    run(box);
 }
 
 void QtDialogBackend::report(QWidget* owner, const QString& caption, const QString& message,
                              const QString& details) {
-    QMessageBox box(QMessageBox::Critical, caption, message, QMessageBox::Ok, owner);
+    QMessageBox box(QMessageBox::Critical, caption, message, QMessageBox::Ok, ownerWindow(owner));
     box.setInformativeText(details);
-    box.exec();
+    run(box);
 }

@@ -1,0 +1,149 @@
+// The boxes a person sees, through the real Qt dialogs on an X display with a window manager.
+#include "Application.h"
+#include "frmMain.h"
+#include "gui/QtDialogBackend.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// What a box showed while it was open.
+struct OpenBox {
+    QWidget* parent = nullptr;
+    QRect frame;
+    int width = 0;
+    QString caption;
+    // Every label with text: its text and whether it is shown as plain text.
+    QList<std::pair<QString, bool>> labels;
+};
+
+// Runs `open`, which shows a box and returns when it is closed; records the box once it is on
+// the screen and closes it.
+OpenBox whileOpen(const std::function<void()>& open) {
+    OpenBox seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !QTest::qWaitForWindowExposed(box))
+            return;
+        poll.stop();
+        // The window manager places and decorates the box after it is mapped.
+        QTest::qWait(200);
+        seen.parent = box->parentWidget();
+        seen.frame = box->frameGeometry();
+        seen.width = box->width();
+        seen.caption = box->windowTitle();
+        for (const QLabel* label : box->findChildren<QLabel*>()) {
+            if (!label->text().isEmpty())
+                seen.labels.append({label->text(), label->textFormat() == Qt::PlainText});
+        }
+        box->done(QMessageBox::Cancel);
+    });
+    poll.start(20);
+    open();
+    return seen;
+}
+
+// A server's status line that a rich-text label would show as a link.
+const QString Markup =
+    QStringLiteral("HTTP/1.1 500 <a href='http://example.org/'>нажми</a> <b>!</b>");
+
+} // namespace
+
+class tst_message_boxes : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void everyBoxIsPlainTextWideAndOverTheWindow_data();
+    void everyBoxIsPlainTextWideAndOverTheWindow();
+
+private:
+    std::unique_ptr<frmMain> w;
+    QtDialogBackend dialogs;
+};
+
+void tst_message_boxes::init() {
+    w = std::make_unique<frmMain>();
+    // Away from the middle of the screen, where a box without an owner would stand.
+    w->move(40, 600);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+}
+
+void tst_message_boxes::cleanup() {
+    w.reset();
+}
+
+void tst_message_boxes::everyBoxIsPlainTextWideAndOverTheWindow_data() {
+    QTest::addColumn<bool>("ownerGiven");
+    QTest::addColumn<std::function<void(DialogBackend&, QWidget*)>>("show");
+    QTest::addColumn<QStringList>("texts");
+    using Show = std::function<void(DialogBackend&, QWidget*)>;
+    const QString path = QStringLiteral("/tmp/<i>x</i>&amp;.jpg");
+    const QString question =
+        QStringLiteral("Файл успешно сохранён под именем \"%1\". Открыть?").arg(path);
+    QTest::newRow("bad link, no owner given")
+        << false << Show([](DialogBackend& d, QWidget* owner) {
+               d.message(owner, Application::title(), QStringLiteral("Неверно указан URL!"),
+                         DialogBackend::Icon::Critical, DialogBackend::Buttons::Ok);
+           })
+        << QStringList{QStringLiteral("Неверно указан URL!")};
+    QTest::newRow("question with the path")
+        << true << Show([question](DialogBackend& d, QWidget* owner) {
+               d.message(owner, Application::title(), question, DialogBackend::Icon::Question,
+                         DialogBackend::Buttons::OkCancel);
+           })
+        << QStringList{question};
+    QTest::newRow("report with the server's text")
+        << true << Show([](DialogBackend& d, QWidget* owner) {
+               d.report(owner, Application::title(), QStringLiteral("Не удалось скачать файл."),
+                        Markup);
+           })
+        << QStringList{QStringLiteral("Не удалось скачать файл."), Markup};
+    QTest::newRow("about") << true << Show([](DialogBackend& d, QWidget* owner) {
+        d.about(owner, {Application::title(), QStringLiteral("1.01.0009"), QString(),
+                        QStringLiteral("Велиса")});
+    }) << QStringList{};
+}
+
+void tst_message_boxes::everyBoxIsPlainTextWideAndOverTheWindow() {
+    QFETCH(bool, ownerGiven);
+    QFETCH(std::function<void(DialogBackend&, QWidget*)>, show);
+    QFETCH(QStringList, texts);
+    // Without an owner, as for text dropped from another program, which is then the active one.
+    QProcess other;
+    if (!ownerGiven) {
+        other.start(QStringLiteral(DND_PEER), {QStringLiteral("target")});
+        QTRY_VERIFY(other.canReadLine());
+        QTRY_VERIFY(!QApplication::activeWindow());
+    }
+    const OpenBox box = whileOpen([&] { show(dialogs, ownerGiven ? w.get() : nullptr); });
+    other.kill();
+    other.waitForFinished();
+
+    QCOMPARE(box.parent, w.get());
+    const QPoint offCentre = box.frame.center() - w->frameGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 40,
+             qPrintable(QStringLiteral("box %1 px off the window's centre").arg(offCentre.x())));
+    // The whole caption fits the title bar, beside the window manager's buttons.
+    const int captionWidth = QFontMetrics(QApplication::font()).horizontalAdvance(box.caption);
+    QVERIFY2(box.width >= captionWidth + 100, qPrintable(QString::number(box.width)));
+    for (const auto& [text, plain] : box.labels)
+        QVERIFY2(plain, qPrintable(text));
+    QStringList shown;
+    for (const auto& label : box.labels)
+        shown << label.first;
+    for (const QString& text : texts)
+        QVERIFY2(shown.contains(text), qPrintable(shown.join(u'|')));
+}
+
+QTEST_MAIN(tst_message_boxes)
+#include "tst_message_boxes.moc"
