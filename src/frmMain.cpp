@@ -2,6 +2,7 @@
 
 #include "gui/DesktopBackdrop.h"
 #include "gui/KeyCodes.h"
+#include "gui/LineEditPress.h"
 #include "gui/WindowFont.h"
 #include "libraries/TovrelSupport/TovrelSupport.h"
 #include "modMain.h"
@@ -35,15 +36,21 @@ QLabel* createLabel(QWidget* parent, const QString& text, const QRect& geometry)
     return label;
 }
 
-QLineEdit* createTextBox(QWidget* parent, const QRect& geometry) {
+// A screen reader names the box by its caption.
+QLineEdit* createTextBox(QWidget* parent, const QRect& geometry, QLabel* caption) {
     auto* box = new QLineEdit(parent);
     box->setGeometry(geometry);
+    caption->setBuddy(box);
+    box->setAccessibleName(caption->text());
     return box;
 }
 
-QPushButton* createButton(QWidget* parent, const QRect& geometry) {
+// The button's "..." says nothing to a screen reader or a newcomer: its purpose does.
+QPushButton* createButton(QWidget* parent, const QRect& geometry, const QString& purpose) {
     auto* button = new QPushButton(QStringLiteral("..."), parent);
     button->setGeometry(geometry);
+    button->setAccessibleName(purpose);
+    button->setToolTip(purpose);
     return button;
 }
 
@@ -69,11 +76,16 @@ frmMain::frmMain()
 
 void frmMain::createControls() {
     lblTag[0] = createLabel(this, QStringLiteral("URL из рассылки:"), QRect(12, 16, 98, 14));
-    txtSourceURL = createTextBox(this, QRect(120, 12, 297, 21));
-    cmdDownloadSource = createButton(this, QRect(420, 12, 25, 21));
+    txtSourceURL = createTextBox(this, QRect(120, 12, 297, 21), lblTag[0]);
+    cmdDownloadSource = createButton(this, QRect(420, 12, 25, 21),
+                                     QStringLiteral("Скачать по ссылке из рассылки…"));
     lblTag[1] = createLabel(this, QStringLiteral("Прямой URL:"), QRect(12, 44, 73, 14));
-    txtDirectURL = createTextBox(this, QRect(120, 40, 297, 21));
-    cmdDownloadDirect = createButton(this, QRect(420, 40, 25, 21));
+    txtDirectURL = createTextBox(this, QRect(120, 40, 297, 21), lblTag[1]);
+    cmdDownloadDirect =
+        createButton(this, QRect(420, 40, 25, 21), QStringLiteral("Скачать по прямой ссылке…"));
+    setAccessibleDescription(QStringLiteral(
+        "Превращает ссылку из рассылки в прямую ссылку на картинку и скачивает картинку по "
+        "любой из двух ссылок"));
 
     // An output field: written by the conversion, read by its button and by dragging out.
     txtDirectURL->setReadOnly(true);
@@ -92,6 +104,8 @@ void frmMain::createControls() {
     for (QWidget* control : std::initializer_list<QWidget*>{txtSourceURL, cmdDownloadSource,
                                                             txtDirectURL, cmdDownloadDirect})
         control->installEventFilter(this);
+    // The click that gives the upper box the focus leaves its text selected, as Tab does.
+    new LineEditPress(txtSourceURL);
 }
 
 void frmMain::Form_Load() {
@@ -124,6 +138,12 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
         Form_KeyDown(code, shift);
         if (watched == txtSourceURL)
             txtSourceURL_KeyDown(code, shift);
+        // Enter presses a focused button, as Space does.
+        if (code == KeyCodes::Enter && shift == 0 &&
+            (watched == cmdDownloadSource || watched == cmdDownloadDirect)) {
+            static_cast<QPushButton*>(watched)->click();
+            return true;
+        }
         break;
     }
     case QEvent::FocusIn: {

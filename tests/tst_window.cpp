@@ -2,6 +2,7 @@
 #include "modMain.h"
 #include "support/WindowFixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,8 @@ private slots:
     void startState();
     void controlGeometry_data();
     void controlGeometry();
+    void screenReadersHearWhatEachControlIs_data();
+    void screenReadersHearWhatEachControlIs();
     void tabOrderSelectsWholeText();
     void enterConverts();
     void onlyPlainEnterInTheSourceBoxConverts_data();
@@ -101,7 +104,44 @@ void tst_window::controlGeometry() {
         QCOMPARE(widget->geometry(), geometry);
         QCOMPARE(widget->property("text").toString(), text);
     }
-    QVERIFY(widget->toolTip().isEmpty());
+}
+
+void tst_window::screenReadersHearWhatEachControlIs_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("toolTip");
+    QTest::newRow("txtSourceURL") << "txtSourceURL"
+                                  << "URL из рассылки:"
+                                  << "";
+    QTest::newRow("cmdDownloadSource") << "cmdDownloadSource"
+                                       << "Скачать по ссылке из рассылки…"
+                                       << "Скачать по ссылке из рассылки…";
+    QTest::newRow("txtDirectURL") << "txtDirectURL"
+                                  << "Прямой URL:"
+                                  << "";
+    QTest::newRow("cmdDownloadDirect") << "cmdDownloadDirect"
+                                       << "Скачать по прямой ссылке…"
+                                       << "Скачать по прямой ссылке…";
+}
+
+void tst_window::screenReadersHearWhatEachControlIs() {
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QString, toolTip);
+    frmMain w;
+    const std::map<QString, QWidget*> controls{{"txtSourceURL", w.txtSourceURL},
+                                               {"cmdDownloadSource", w.cmdDownloadSource},
+                                               {"txtDirectURL", w.txtDirectURL},
+                                               {"cmdDownloadDirect", w.cmdDownloadDirect}};
+    QWidget* widget = controls.at(control);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    QCOMPARE(widget->toolTip(), toolTip);
+    if (auto* box = qobject_cast<QLineEdit*>(widget))
+        QCOMPARE(w.lblTag[box == w.txtSourceURL ? 0 : 1]->buddy(), box);
+    QVERIFY(w.lblTag[0]->toolTip().isEmpty() && w.lblTag[1]->toolTip().isEmpty());
+    QVERIFY(!QAccessible::queryAccessibleInterface(&w)->text(QAccessible::Description).isEmpty());
 }
 
 void tst_window::tabOrderSelectsWholeText() {

@@ -1,0 +1,131 @@
+// The focus and the keys of the window on a real X display, with real mouse and key events.
+#include "frmMain.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+class tst_focus_keys : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void clickIntoABoxSelectsItsWholeText_data();
+    void clickIntoABoxSelectsItsWholeText();
+    void mouseSelectionWorksOutsideTheSelection();
+    void enterPressesAFocusedButton_data();
+    void enterPressesAFocusedButton();
+
+private:
+    QLineEdit* box(const QString& name) const {
+        return name == QStringLiteral("upper") ? w->txtSourceURL : w->txtDirectURL;
+    }
+
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<frmMain> w;
+};
+
+void tst_focus_keys::init() {
+    dialogs = std::make_unique<ScriptedDialogs>();
+    w = std::make_unique<frmMain>();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    w->txtSourceURL->setText(QStringLiteral("http://example.org/source.jpg"));
+    w->txtDirectURL->setText(QStringLiteral("http://example.org/direct.jpg"));
+}
+
+void tst_focus_keys::cleanup() {
+    w.reset();
+    dialogs.reset();
+}
+
+void tst_focus_keys::clickIntoABoxSelectsItsWholeText_data() {
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QString>("focusedBefore");
+    QTest::newRow("upper box, from the lower") << "upper"
+                                               << "lower";
+    QTest::newRow("lower box, from the upper") << "lower"
+                                               << "upper";
+    QTest::newRow("lower box, from a button") << "lower"
+                                              << "button";
+}
+
+void tst_focus_keys::clickIntoABoxSelectsItsWholeText() {
+    QFETCH(QString, clicked);
+    QFETCH(QString, focusedBefore);
+    QWidget* before = focusedBefore == QStringLiteral("button")
+                          ? static_cast<QWidget*>(w->cmdDownloadSource)
+                          : box(focusedBefore);
+    before->setFocus();
+    QLineEdit* target = box(clicked);
+    const QPoint middle = target->rect().center();
+
+    QTest::mouseClick(target, Qt::LeftButton, {}, middle);
+    QCOMPARE(QApplication::focusWidget(), target);
+    QCOMPARE(target->selectedText(), target->text());
+
+    // A click into the box that has the focus places the caret there.
+    QTest::mouseClick(target, Qt::LeftButton, {}, middle);
+    QVERIFY(!target->hasSelectedText());
+    QCOMPARE(target->cursorPosition(), target->cursorPositionAt(middle));
+}
+
+void tst_focus_keys::mouseSelectionWorksOutsideTheSelection() {
+    for (QLineEdit* target : {w->txtSourceURL, w->txtDirectURL}) {
+        target->setFocus();
+        target->setSelection(0, 4);
+        const QPoint from(target->width() / 2, target->height() / 2);
+        const QPoint to(target->width() / 4, target->height() / 2);
+        QVERIFY(target->cursorPositionAt(from) > 4);
+        QTest::mousePress(target, Qt::LeftButton, {}, from);
+        QTest::mouseMove(target, to);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, to);
+        const int start = target->cursorPositionAt(to);
+        const int end = target->cursorPositionAt(from);
+        QCOMPARE(target->selectedText(), target->text().mid(start, end - start));
+    }
+}
+
+void tst_focus_keys::enterPressesAFocusedButton_data() {
+    QTest::addColumn<bool>("upperRow");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("Enter, upper") << true << int(Qt::Key_Return) << Qt::KeyboardModifiers()
+                                  << "source.jpg";
+    QTest::newRow("keypad Enter, upper")
+        << true << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << "source.jpg";
+    QTest::newRow("Enter, lower") << false << int(Qt::Key_Return) << Qt::KeyboardModifiers()
+                                  << "direct.jpg";
+    QTest::newRow("keypad Enter, lower")
+        << false << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << "direct.jpg";
+    QTest::newRow("Space, lower") << false << int(Qt::Key_Space) << Qt::KeyboardModifiers()
+                                  << "direct.jpg";
+    QTest::newRow("Shift+Enter does nothing")
+        << false << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ShiftModifier) << "";
+    QTest::newRow("Ctrl+Enter does nothing")
+        << true << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::ControlModifier) << "";
+}
+
+void tst_focus_keys::enterPressesAFocusedButton() {
+    QFETCH(bool, upperRow);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, proposed);
+    QPushButton* button = upperRow ? w->cmdDownloadSource : w->cmdDownloadDirect;
+    button->setFocus();
+    QCOMPARE(QApplication::focusWidget(), button);
+    // The Save As dialog is cancelled: only which link the button passed matters here.
+    QTest::keyClick(button, Qt::Key(key), modifiers);
+    if (proposed.isEmpty()) {
+        QVERIFY(dialogs->order.isEmpty());
+        return;
+    }
+    QCOMPARE(dialogs->order, QStringList{QStringLiteral("save")});
+    QCOMPARE(dialogs->saveRequests.constFirst().proposedName, proposed);
+}
+
+QTEST_MAIN(tst_focus_keys)
+#include "tst_focus_keys.moc"
