@@ -14,6 +14,8 @@ private slots:
     void preferredForm();
     void encodingForADrag_data();
     void encodingForADrag();
+    void linkForms_data();
+    void linkForms();
 };
 
 void tst_droptext::decoding_data() {
@@ -87,6 +89,43 @@ void tst_droptext::encodingForADrag() {
     QCOMPARE(DropText::decodeUnicodeForm(DropText::encodeUnicodeForm(text)), text);
     QCOMPARE(DropText::decodeAnsiForm(DropText::encodeAnsiForm(text)), text);
     QVERIFY(!DropText::encodeAnsiForm(text).contains('\0'));
+}
+
+void tst_droptext::linkForms_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("uriList");
+    QTest::newRow("http") << "http://img.example/anime/img/anime_1.jpg"
+                          << QByteArray("http://img.example/anime/img/anime_1.jpg\r\n");
+    QTest::newRow("https, capitals in the scheme")
+        << "HTTPS://img.example/a.jpg" << QByteArray("https://img.example/a.jpg\r\n");
+    QTest::newRow("Cyrillic path, encoded in the list")
+        << "http://img.example/аниме/Ё.jpg"
+        << QByteArray("http://img.example/%D0%B0%D0%BD%D0%B8%D0%BC%D0%B5/%D0%81.jpg\r\n");
+    QTest::newRow("ftp") << "ftp://img.example/a.jpg" << QByteArray();
+    QTest::newRow("file") << "file:///tmp/a.jpg" << QByteArray();
+    QTest::newRow("no host") << "http:///a.jpg" << QByteArray();
+    QTest::newRow("not a URL") << "Неверно указан URL!" << QByteArray();
+    QTest::newRow("a space inside") << "http://img.example/a b.jpg" << QByteArray();
+    QTest::newRow("a line break after it") << "http://img.example/a.jpg\nx" << QByteArray();
+    QTest::newRow("empty") << "" << QByteArray();
+}
+
+void tst_droptext::linkForms() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, uriList);
+    const QList<DropText::Form> forms = DropText::linkForms(text);
+    if (uriList.isEmpty()) {
+        QVERIFY(forms.isEmpty());
+        return;
+    }
+    QCOMPARE(forms.size(), 2);
+    QCOMPARE(QString(forms[0].format), QStringLiteral("text/uri-list"));
+    QCOMPARE(forms[0].data, uriList);
+    QCOMPARE(QString(forms[1].format), QStringLiteral("text/x-moz-url"));
+    const QString address = QString::fromLatin1(uriList.chopped(2));
+    QCOMPARE(forms[1].data,
+             QByteArray(reinterpret_cast<const char*>((address + u'\n' + text).utf16()),
+                        (address.size() + 1 + text.size()) * 2));
 }
 
 QTEST_MAIN(tst_droptext)

@@ -4,6 +4,7 @@
 #include <QMimeData>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QUrl>
 
 namespace DropText {
 
@@ -43,6 +44,19 @@ QByteArray encodeUnicodeForm(const QString& text) {
 QByteArray encodeAnsiForm(const QString& text) {
     QStringEncoder encoder(QStringConverter::System);
     return encoder.encode(text);
+}
+
+QList<Form> linkForms(const QString& text) {
+    const QUrl url(text, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")))
+        return {};
+    // A URI list holds addresses in their encoded, ASCII form, one a line, each ended by CR LF.
+    const QByteArray encoded = url.toEncoded();
+    const QString mozUrl = QString::fromLatin1(encoded) + u'\n' + text;
+    QStringEncoder utf16(QStringConverter::Utf16LE);
+    return {{UriListFormat, encoded + "\r\n"}, {MozUrlFormat, utf16.encode(mozUrl)}};
 }
 
 } // namespace DropText

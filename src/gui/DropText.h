@@ -1,10 +1,12 @@
 #pragma once
 // Text in the two forms that drag and drop exchange: the Unicode form, preferred, and the 8-bit
-// form in the locale's encoding. Works on data only, without a display.
+// form in the locale's encoding; and a web address in the forms that file managers and browsers
+// take for a link. Works on data only, without a display.
 
 #include <optional>
 #include <QByteArray>
 #include <QLatin1StringView>
+#include <QList>
 #include <QString>
 
 class QMimeData;
@@ -26,5 +28,18 @@ std::optional<QString> fromMimeData(const QMimeData& data);
 // receiver would take it for part of the text.
 QByteArray encodeUnicodeForm(const QString& text);
 QByteArray encodeAnsiForm(const QString& text);
+
+// The link forms, offered after the text forms: a URI list of the one address, and Mozilla's
+// form (the address, a line feed and the text as its title, in UTF-16).
+inline constexpr QLatin1StringView UriListFormat{"text/uri-list"};
+inline constexpr QLatin1StringView MozUrlFormat{"text/x-moz-url"};
+
+struct Form {
+    QLatin1StringView format;
+    QByteArray data;
+};
+
+// The link forms of a text that is an http or https address as a whole; none for other text.
+QList<Form> linkForms(const QString& text);
 
 } // namespace DropText
