@@ -58,6 +58,7 @@ private:
     class ControlDragDrop;
     void setUpDragAndDrop();
     bool isBackground(const QPointF& position) const;
+    QRect dragAnswerPlace(const QPointF& position) const;
     void HandleURLDrop(const QMimeData& Data, Qt::DropAction& Effect);
     void StartURLDrag();
     void Form_OLEStartDrag(QMimeData& Data, Qt::DropActions& AllowedEffects);

@@ -4,6 +4,7 @@
 
 #include "gui/DropText.h"
 #include "gui/KeyCodes.h"
+#include "gui/LineEditPress.h"
 #include "libraries/Result.h"
 
 #include <QApplication>
@@ -36,11 +37,16 @@ bool allowsCopy(const QDropEvent& event) {
 }
 
 // The feedback while a drag passes: copy over a target that takes drops, the platform's no-drop
-// elsewhere.
-void answerDragOver(QDragMoveEvent& event, bool accepting) {
+// elsewhere. The answer holds only for `place`, the control under the pointer or the pointer's
+// point: a source asks again once the pointer leaves it, so a refusal over one control never
+// stands for the rest of the window.
+void answerDragOver(QDragMoveEvent& event, bool accepting, const QRect& place) {
     accepting = accepting && allowsCopy(event);
     event.setDropAction(accepting ? Qt::CopyAction : Qt::IgnoreAction);
-    event.setAccepted(accepting);
+    if (accepting)
+        event.accept(place);
+    else
+        event.ignore(place);
 }
 
 void answerDrop(QDropEvent& event, Qt::DropAction effect) {
@@ -60,7 +66,8 @@ public:
         switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove:
-            answerDragOver(*static_cast<QDragMoveEvent*>(event), true);
+            answerDragOver(*static_cast<QDragMoveEvent*>(event), true,
+                           static_cast<QWidget*>(watched)->rect());
             return true;
         case QEvent::DragLeave:
             return true;
@@ -99,6 +106,9 @@ private:
 void frmMain::setUpDragAndDrop() {
     // The output box takes no drops: Qt then hands them to the window, which refuses them there.
     txtDirectURL->setAcceptDrops(false);
+    // The direct link is dragged out of its own box too, from its selection: the click that
+    // gives the box the focus selects all of it.
+    new LineEditPress(txtDirectURL, [this] { StartURLDrag(); });
     auto* controls = new ControlDragDrop(*this);
     for (QWidget* control : std::initializer_list<QWidget*>{lblTag[0], lblTag[1], txtSourceURL})
         control->installEventFilter(controls);
@@ -120,12 +130,27 @@ bool frmMain::isBackground(const QPointF& position) const {
     return !childAt(position.toPoint());
 }
 
+// Over the background the answer holds for the pointer's point; over a control that takes no
+// drops (the lower box, the buttons) it holds for that control.
+QRect frmMain::dragAnswerPlace(const QPointF& position) const {
+    const QPoint point = position.toPoint();
+    for (QWidget* control = childAt(point); control; control = control->parentWidget()) {
+        if (control->parentWidget() == this)
+            return control->geometry();
+    }
+    return QRect(point, QSize(1, 1));
+}
+
 void frmMain::dragEnterEvent(QDragEnterEvent* event) {
-    answerDragOver(*event, isBackground(event->position()));
+    // Qt hands a widget the moves of a drag only after the widget took the drag's entry; refused
+    // there (over the lower box, say), the drag would stay refused all over the window. So the
+    // window takes the entry wherever it is, and the move that follows at once, like every later
+    // one, gives the answer for its place.
+    answerDragOver(*event, true, QRect(event->position().toPoint(), QSize(1, 1)));
 }
 
 void frmMain::dragMoveEvent(QDragMoveEvent* event) {
-    answerDragOver(*event, isBackground(event->position()));
+    answerDragOver(*event, isBackground(event->position()), dragAnswerPlace(event->position()));
 }
 
 void frmMain::dropEvent(QDropEvent* event) {
@@ -203,4 +228,7 @@ void frmMain::Form_OLEStartDrag(QMimeData& Data, Qt::DropActions& AllowedEffects
     AllowedEffects = Qt::CopyAction;
     Data.setData(DropText::UnicodeFormat, DropText::encodeUnicodeForm(txtDirectURL->text()));
     Data.setData(DropText::AnsiFormat, DropText::encodeAnsiForm(txtDirectURL->text()));
+    // A file manager or a web page takes a link only in a link's own forms.
+    for (const DropText::Form& form : DropText::linkForms(txtDirectURL->text()))
+        Data.setData(form.format, form.data);
 }

@@ -297,17 +297,22 @@ void tst_dragdrop::pressStartsADragOfTheDirectLink_data() {
     QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<QString>("direct");
+    QTest::addColumn<bool>("linkForms");
     const QString link = modMain::PictureURLPrefix() + QStringLiteral("anime/img/anime_Ё.jpg");
     QTest::newRow("background, left")
-        << "background" << Qt::LeftButton << Qt::KeyboardModifiers() << link;
+        << "background" << Qt::LeftButton << Qt::KeyboardModifiers() << link << true;
     QTest::newRow("shpBack, right")
-        << "shpBack" << Qt::RightButton << Qt::KeyboardModifiers() << link;
+        << "shpBack" << Qt::RightButton << Qt::KeyboardModifiers() << link << true;
     QTest::newRow("lblTag 0, middle")
-        << "lblTag 0" << Qt::MiddleButton << Qt::KeyboardModifiers() << link;
+        << "lblTag 0" << Qt::MiddleButton << Qt::KeyboardModifiers() << link << true;
     QTest::newRow("lblTag 1, Ctrl+Shift+left")
-        << "lblTag 1" << Qt::LeftButton << (Qt::ControlModifier | Qt::ShiftModifier) << link;
+        << "lblTag 1" << Qt::LeftButton << (Qt::ControlModifier | Qt::ShiftModifier) << link
+        << true;
     QTest::newRow("empty direct link")
-        << "lblTag 1" << Qt::LeftButton << Qt::KeyboardModifiers() << "";
+        << "lblTag 1" << Qt::LeftButton << Qt::KeyboardModifiers() << "" << false;
+    QTest::newRow("text that is no web address")
+        << "background" << Qt::LeftButton << Qt::KeyboardModifiers() << "ftp://img.example/a.jpg"
+        << false;
 }
 
 void tst_dragdrop::pressStartsADragOfTheDirectLink() {
@@ -315,6 +320,7 @@ void tst_dragdrop::pressStartsADragOfTheDirectLink() {
     QFETCH(Qt::MouseButton, button);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QString, direct);
+    QFETCH(bool, linkForms);
     f->window.txtDirectURL->setText(direct);
 
     // Offscreen, the drag ends at once, as one dropped nowhere.
@@ -326,9 +332,16 @@ void tst_dragdrop::pressStartsADragOfTheDirectLink() {
     const QDrag* started = f->window.findChild<QDrag*>();
     QVERIFY(started);
     QCOMPARE(started->supportedActions(), Qt::DropActions(Qt::CopyAction));
-    QCOMPARE(started->mimeData()->formats(), (QStringList{Unicode, EightBit}));
     QCOMPARE(started->mimeData()->data(Unicode), direct.toUtf8());
     QCOMPARE(started->mimeData()->data(EightBit), direct.toUtf8());
+    // A web address also goes as a link, after the text forms.
+    QStringList forms{Unicode, EightBit};
+    for (const DropText::Form& form : DropText::linkForms(direct)) {
+        forms << form.format;
+        QCOMPARE(started->mimeData()->data(form.format), form.data);
+    }
+    QCOMPARE(started->mimeData()->formats(), forms);
+    QCOMPARE(forms.size(), linkForms ? 4 : 2);
     QTest::mouseRelease(target, button, modifiers, target->mapFrom(&f->window, pointOf(place)));
     QCOMPARE(dragsStarted(), 1);
     QVERIFY(f->dialogs.order.isEmpty());

@@ -5,11 +5,17 @@
 #include "support/Steps.h"
 #include "support/WindowFixture.h"
 
+#include <QApplication>
 #include <QDrag>
+#include <QDragMoveEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -39,6 +45,10 @@ public:
         return {};
     }
     bool said(const QString& word) const { return !line(word).isEmpty(); }
+    qsizetype count(const QString& word) const {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const QString& l) { return l.startsWith(word + u' '); });
+    }
 
     // The middle of its window, once it has reported it.
     QPoint centre() const {
@@ -69,16 +79,41 @@ public:
         return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(to.x()),
                 QString::number(to.y())};
     }
-    // A path of a few steps, as a hand moves: the drag follows each motion.
-    static QStringList path(QPoint from, QPoint to) {
-        QStringList arguments;
+    // The points of a path of a few steps, as a hand moves.
+    static QList<QPoint> points(QPoint from, QPoint to) {
+        QList<QPoint> path;
         constexpr int steps = 5;
         for (int i = 1; i <= steps; ++i)
-            arguments << moveTo(from + (to - from) * i / steps);
+            path << from + (to - from) * i / steps;
+        return path;
+    }
+    // The drag follows each motion.
+    static QStringList path(QPoint from, QPoint to) {
+        QStringList arguments;
+        for (QPoint point : points(from, to))
+            arguments << moveTo(point);
         return arguments;
     }
 
     QProcess process;
+};
+
+// Reports the window's positions of a drag passing over it.
+class DragMoves : public QObject {
+public:
+    DragMoves(QWidget& window, std::function<void(QPoint)> moved) : m_moved(std::move(moved)) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)
+            m_moved(static_cast<QDragMoveEvent*>(event)->position().toPoint());
+        return false;
+    }
+
+private:
+    std::function<void(QPoint)> m_moved;
 };
 
 QPoint centreOf(const QWidget* widget) {
@@ -97,12 +132,18 @@ private slots:
     void init();
     void cleanup();
     void textDraggedFromAnotherProgramOntoALabelIsConverted();
+    void dropIsTakenAfterCrossingARefusingControl_data();
+    void dropIsTakenAfterCrossingARefusingControl();
+    void dragOutDeliversTheDirectLinkToAnotherProgram_data();
     void dragOutDeliversTheDirectLinkToAnotherProgram();
     void dragReleasedOverTheOwnWindowChangesNothing();
 
 private:
     // The window's own drag runs while it refuses drops.
     bool dragRuns() const { return !f->window.DragEnabled(); }
+    // Releases the button once the source knows that the window takes the drop, and waits for
+    // the dropped newsletter link of the sea picture to be converted.
+    void dropWhenTaken(Steps& steps, const Peer& source);
     void followAnswers();
 
     std::unique_ptr<WindowFixture> f;
@@ -114,6 +155,9 @@ private:
 void tst_dragdrop_x11::init() {
     f = std::make_unique<WindowFixture>();
     QVERIFY(f->waitExposed());
+    // A click into a box gives it the focus only in the active window.
+    f->window.activateWindow();
+    QVERIFY(f->waitActive());
     dragAnswer = Qt::IgnoreAction;
 }
 
@@ -123,6 +167,16 @@ void tst_dragdrop_x11::cleanup() {
     mouse.release();
     QTRY_VERIFY_WITH_TIMEOUT(mouse.idle(), Timeout);
     f.reset();
+}
+
+void tst_dragdrop_x11::dropWhenTaken(Steps& steps, const Peer& source) {
+    steps.add([&] { return mouse.idle() && source.said(QStringLiteral("status copy")); },
+              [this] { mouse.release(); });
+    steps.start(Timeout, mouse.releaseWhenIdle());
+    QTRY_VERIFY_WITH_TIMEOUT(source.said(QStringLiteral("finished")), Timeout);
+    QCOMPARE(source.line(QStringLiteral("finished")), QStringLiteral("finished copy"));
+    QTRY_COMPARE_WITH_TIMEOUT(f->window.txtDirectURL->text(),
+                              modMain::PictureURLPrefix() + "nature/sea/img/sea_5.jpg", Timeout);
 }
 
 void tst_dragdrop_x11::followAnswers() {
@@ -140,36 +194,130 @@ void tst_dragdrop_x11::textDraggedFromAnotherProgramOntoALabelIsConverted() {
     mouse.run(Mouse::moveTo(source.centre()) << QStringLiteral("mousedown") << QStringLiteral("1"));
     steps.add([&] { return mouse.idle() && source.said(QStringLiteral("dragging")); },
               [&] { mouse.run(Mouse::path(source.centre(), centreOf(f->window.lblTag[0]))); });
-    // Released only once the source knows that the label takes the drop.
-    steps.add([&] { return mouse.idle() && source.said(QStringLiteral("status copy")); },
-              [&] { mouse.release(); });
-    steps.start(Timeout, mouse.releaseWhenIdle());
-
-    QTRY_VERIFY_WITH_TIMEOUT(source.said(QStringLiteral("finished")), Timeout);
-    QCOMPARE(source.line(QStringLiteral("finished")), QStringLiteral("finished copy"));
-    QTRY_COMPARE_WITH_TIMEOUT(f->window.txtDirectURL->text(),
-                              modMain::PictureURLPrefix() + "nature/sea/img/sea_5.jpg", Timeout);
+    dropWhenTaken(steps, source);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(f->window.txtSourceURL->text(), link);
     QVERIFY(f->dialogs.order.isEmpty());
 }
 
-void tst_dragdrop_x11::dragOutDeliversTheDirectLinkToAnotherProgram() {
+void tst_dragdrop_x11::dropIsTakenAfterCrossingARefusingControl_data() {
+    QTest::addColumn<QString>("crossed");
+    QTest::addColumn<QString>("end");
+    QTest::newRow("lower box, then the background") << "txtDirectURL"
+                                                    << "background";
+    QTest::newRow("a button, then a label") << "cmdDownloadDirect"
+                                            << "lblTag 1";
+}
+
+// The refusal over a control that takes no drops holds for that control only: further on, the
+// source asks again and the drop is taken.
+void tst_dragdrop_x11::dropIsTakenAfterCrossingARefusingControl() {
+    QFETCH(QString, crossed);
+    QFETCH(QString, end);
+    const QString link = modMain::PageURLPrefix() + QStringLiteral("path=nature/sea&img=5.jpg");
+    Peer source({QStringLiteral("source"), link});
+    QTRY_VERIFY_WITH_TIMEOUT(source.said(QStringLiteral("ready")), Timeout);
+    QWidget* refusing = crossed == QStringLiteral("txtDirectURL")
+                            ? static_cast<QWidget*>(f->window.txtDirectURL)
+                            : static_cast<QWidget*>(f->window.cmdDownloadDirect);
+    const QPoint over = centreOf(refusing);
+    // Between the rows, right of the panel: the background.
+    const QPoint target = end == QStringLiteral("background")
+                              ? f->window.mapToGlobal(QPoint(300, 36))
+                              : centreOf(f->window.lblTag[1]);
+    // The window answered a position over the refusing control.
+    bool answeredOver = false;
+    DragMoves moves(f->window,
+                    [&](QPoint at) { answeredOver |= refusing->geometry().contains(at); });
+
+    Steps steps;
+    mouse.run(Mouse::moveTo(source.centre()) << QStringLiteral("mousedown") << QStringLiteral("1"));
+    steps.add([&] { return mouse.idle() && source.said(QStringLiteral("dragging")); },
+              [&] { mouse.run(Mouse::path(source.centre(), over)); });
+    // A source sends no position while it waits for the answer to the last one: each step is
+    // made once the window has answered the one before, so that every step is asked about.
+    qsizetype answered = 0;
+    for (const QPoint point : Mouse::points(over, target))
+        steps.add(
+            [&] {
+                return mouse.idle() && answeredOver &&
+                       source.count(QStringLiteral("answer")) > answered;
+            },
+            [&, point] {
+                answered = source.count(QStringLiteral("answer"));
+                mouse.run(Mouse::moveTo(point));
+            });
+    dropWhenTaken(steps, source);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(answeredOver);
+    // No answer holds for both places.
+    for (const QString& line : source.lines) {
+        if (!line.startsWith(QStringLiteral("answer ")))
+            continue;
+        const QStringList parts = line.split(u' ');
+        const QRect place(parts[2].toInt(), parts[3].toInt(), parts[4].toInt(), parts[5].toInt());
+        QVERIFY2(!(place.contains(over) && place.contains(target)), qPrintable(line));
+    }
+}
+
+void tst_dragdrop_x11::dragOutDeliversTheDirectLinkToAnotherProgram_data() {
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("uriList");
     const QString link = modMain::PictureURLPrefix() + QStringLiteral("anime/img/anime_Ё.jpg");
+    const QByteArray uriList = QUrl(link).toEncoded() + "\r\n";
+    QTest::newRow("from a label") << "label" << link << uriList;
+    // The click into the box selects all of it; a press on the selection and a move drag it.
+    QTest::newRow("from the lower box") << "lower box" << link << uriList;
+    QTest::newRow("text that is no web address") << "label"
+                                                 << "Прямой URL" << QByteArray();
+}
+
+void tst_dragdrop_x11::dragOutDeliversTheDirectLinkToAnotherProgram() {
+    QFETCH(QString, from);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, uriList);
+    const QString link = text;
     f->window.txtDirectURL->setText(link);
     Peer target({QStringLiteral("target")});
     QTRY_VERIFY_WITH_TIMEOUT(target.said(QStringLiteral("ready")), Timeout);
+    const QPoint start = from == QStringLiteral("label")
+                             ? centreOf(f->window.lblTag[1])
+                             : f->window.txtDirectURL->mapToGlobal(QPoint(30, 10));
 
     bool refusedDropsDuringTheDrag = false;
     Steps steps;
-    mouse.run(Mouse::moveTo(centreOf(f->window.lblTag[1]))
-              << QStringLiteral("mousedown") << QStringLiteral("1"));
+    bool pressAloneDragged = false;
+    QElapsedTimer since;
+    if (from == QStringLiteral("label")) {
+        mouse.run(Mouse::moveTo(start) << QStringLiteral("mousedown") << QStringLiteral("1"));
+    } else {
+        // The click that gives the box the focus selects the whole link; a press on the
+        // selection starts the drag only once the mouse moves.
+        mouse.run(Mouse::moveTo(start) << QStringLiteral("click") << QStringLiteral("1"));
+        steps.add([&] { return mouse.idle() && f->window.txtDirectURL->selectedText() == link; },
+                  [&] { since.start(); });
+        // A second press, not the second half of a double click.
+        steps.add([&] { return since.hasExpired(QApplication::doubleClickInterval() + 100); },
+                  [&] {
+                      mouse.run({QStringLiteral("mousedown"), QStringLiteral("1")});
+                  });
+        steps.add([&] { return mouse.idle(); }, [&] { since.start(); });
+        steps.add([&] { return since.hasExpired(200); },
+                  [&] {
+                      pressAloneDragged = dragRuns();
+                      mouse.run(Mouse::moveTo(start + QPoint(12, 0)));
+                  });
+    }
     steps.add([&] { return mouse.idle() && dragRuns(); },
               [&] {
                   refusedDropsDuringTheDrag = !f->window.lblTag[0]->acceptDrops() &&
                                               !f->window.lblTag[1]->acceptDrops() &&
                                               !f->window.txtSourceURL->acceptDrops();
                   followAnswers();
-                  mouse.run(Mouse::path(centreOf(f->window.lblTag[1]), target.centre()));
+                  mouse.run(Mouse::path(start, target.centre()));
               });
     steps.add([&] { return mouse.idle() && dragAnswer == Qt::CopyAction; },
               [&] { mouse.release(); });
@@ -193,6 +341,15 @@ void tst_dragdrop_x11::dragOutDeliversTheDirectLinkToAnotherProgram() {
     const QString eightBit = QStringLiteral("text/plain=") + hex(link);
     QVERIFY2(forms.contains(unicode) && forms.contains(eightBit), qPrintable(forms.join(u' ')));
     QVERIFY(forms.indexOf(unicode) < forms.indexOf(eightBit));
+    // A web address also goes as a link, after the text forms.
+    const QString links = QStringLiteral("text/uri-list=") + QString::fromLatin1(uriList.toHex());
+    if (uriList.isEmpty()) {
+        QVERIFY2(!forms.join(u' ').contains(QStringLiteral("text/uri-list")),
+                 qPrintable(forms.join(u' ')));
+    } else {
+        QVERIFY2(forms.indexOf(links) > forms.indexOf(eightBit), qPrintable(forms.join(u' ')));
+    }
+    QVERIFY(!pressAloneDragged);
     QCOMPARE(f->window.txtDirectURL->text(), link);
 }
 

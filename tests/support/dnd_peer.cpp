@@ -2,11 +2,15 @@
 // or takes what is dropped on it, and reports on stdout, one line each:
 //   dnd_peer source TEXT   "ready X Y W H", "dragging" when a press has started the drag,
 //                          "status ACTION" whenever the target's answer changes,
+//                          "answer yes|no X Y W H" for each answer of an X target, with the
+//                          rectangle of the screen it holds for (all 0: ask at every move),
 //                          "finished ACTION" when the drag is over
 //   dnd_peer target        "ready X Y W H", "over ACTIONS" on each move over it,
 //                          "drop ACTIONS FORMAT=HEX ..." for a drop (the formats in their order)
 // It runs until it is ended.
 #include <cstdio>
+#include <optional>
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDrag>
 #include <QDragMoveEvent>
@@ -14,6 +18,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -32,6 +37,47 @@ QString actionNames(Qt::DropActions actions) {
         names << QStringLiteral("link");
     return names.isEmpty() ? QStringLiteral("none") : names.join(u'+');
 }
+
+// The XdndStatus messages that an X drop target sends to this program, its drag's source.
+class XdndAnswers : public QAbstractNativeEventFilter {
+public:
+    XdndAnswers() {
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        m_connection = x11 ? x11->connection() : nullptr;
+        if (!m_connection)
+            return;
+        const char name[] = "XdndStatus";
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, false, sizeof name - 1, name), nullptr);
+        if (reply)
+            m_status = reply->atom;
+        free(reply);
+        qApp->installNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+        if (client->type != m_status)
+            return false;
+        const uint32_t* data = client->data.data32;
+        say(QStringLiteral("answer %1 %2 %3 %4 %5")
+                .arg(data[1] & 1 ? QStringLiteral("yes") : QStringLiteral("no"))
+                .arg(data[2] >> 16)
+                .arg(data[2] & 0xffff)
+                .arg(data[3] >> 16)
+                .arg(data[3] & 0xffff));
+        return false;
+    }
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+    xcb_atom_t m_status = XCB_NONE;
+};
 
 class Source : public QWidget {
 public:
@@ -84,11 +130,13 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     std::unique_ptr<QWidget> window;
-    if (args.size() == 3 && args[1] == QStringLiteral("source"))
+    std::optional<XdndAnswers> answers;
+    if (args.size() == 3 && args[1] == QStringLiteral("source")) {
         window = std::make_unique<Source>(args[2]);
-    else if (args.size() == 2 && args[1] == QStringLiteral("target"))
+        answers.emplace();
+    } else if (args.size() == 2 && args[1] == QStringLiteral("target")) {
         window = std::make_unique<Target>();
-    else {
+    } else {
         std::fprintf(stderr, "usage: dnd_peer source TEXT | dnd_peer target\n");
         return 2;
     }
