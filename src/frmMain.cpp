@@ -179,6 +179,13 @@ void frmMain::txtDirectURL_GotFocus() {
     tsHighlightText(txtDirectURL);
 }
 
+// The focus handler leaves alone a focus that only comes back with the window's activation (after
+// a box, or from another program), so the whole text is selected here as well.
+void frmMain::focusSourceURL() {
+    txtSourceURL->setFocus(Qt::OtherFocusReason);
+    txtSourceURL_GotFocus();
+}
+
 void frmMain::txtSourceURL_KeyDown(qint16 KeyCode, qint16 Shift) {
     if (KeyCode == KeyCodes::Enter && Shift == 0)
         txtDirectURL->setText(modMain::GetDirectURL(txtSourceURL->text()));

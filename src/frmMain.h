@@ -53,6 +53,8 @@ private:
     void txtSourceURL_GotFocus();
     void txtDirectURL_GotFocus();
     void txtSourceURL_KeyDown(qint16 KeyCode, qint16 Shift);
+    // The upper box has the focus with its whole text selected.
+    void focusSourceURL();
 
     // Drag and drop; ControlDragDrop hands the labels' and txtSourceURL's events to the window.
     class ControlDragDrop;

@@ -37,6 +37,9 @@ void frmMain::DownloadFile(QString URL) {
         chosenPath = dialog.FileName();
     }
 
+    // Whatever the end and whatever the user did meanwhile, the upper box is ready for the next
+    // link once the report or the question is closed.
+    const auto focusAfterwards = qScopeGuard([this] { focusSourceURL(); });
     Result<void, DownloadFailure> downloaded;
     {
         SetBusy(true);

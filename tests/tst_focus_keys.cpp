@@ -1,11 +1,15 @@
 // The focus and the keys of the window on a real X display, with real mouse and key events.
 #include "frmMain.h"
 #include "support/ScriptedDialogs.h"
+#include "support/TestHttpServer.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 class tst_focus_keys : public QObject {
     Q_OBJECT
@@ -17,6 +21,8 @@ private slots:
     void mouseSelectionWorksOutsideTheSelection();
     void enterPressesAFocusedButton_data();
     void enterPressesAFocusedButton();
+    void afterADownloadTheUpperBoxHasTheFocusAndItsTextSelected_data();
+    void afterADownloadTheUpperBoxHasTheFocusAndItsTextSelected();
 
 private:
     QLineEdit* box(const QString& name) const {
@@ -125,6 +131,60 @@ void tst_focus_keys::enterPressesAFocusedButton() {
     }
     QCOMPARE(dialogs->order, QStringList{QStringLiteral("save")});
     QCOMPARE(dialogs->saveRequests.constFirst().proposedName, proposed);
+}
+
+void tst_focus_keys::afterADownloadTheUpperBoxHasTheFocusAndItsTextSelected_data() {
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<bool>("switchAway");
+    QTest::newRow("question") << false << false;
+    QTest::newRow("report") << true << false;
+    QTest::newRow("question, another program meanwhile") << false << true;
+    QTest::newRow("report, another program meanwhile") << true << true;
+}
+
+void tst_focus_keys::afterADownloadTheUpperBoxHasTheFocusAndItsTextSelected() {
+    QFETCH(bool, fails);
+    QFETCH(bool, switchAway);
+    TestHttpServer server;
+    TestHttpServer::Reply reply = TestHttpServer::Reply::ok(QByteArray(4096, 'x'));
+    if (fails)
+        reply.cutAfter = 1024;
+    // The body waits half-way, while the user may turn to another program.
+    reply.holdAfter = 512;
+    reply.blockSize = 256;
+    server.route("/picture.jpg", reply);
+    QTemporaryDir folder;
+    dialogs->saveAnswer = folder.filePath(QStringLiteral("picture.jpg"));
+    dialogs->messageAnswer = false;
+    w->txtDirectURL->setText(server.url("/picture.jpg"));
+    w->cmdDownloadDirect->setFocus();
+
+    // The other program's window takes the focus when it shows, as a newly started one does.
+    QProcess other;
+    QTimer whileDownloading;
+    connect(&whileDownloading, &QTimer::timeout, this, [&] {
+        if (!w->windowTitle().contains(u'['))
+            return;
+        if (switchAway && other.state() == QProcess::NotRunning)
+            other.start(QStringLiteral(DND_PEER), {QStringLiteral("target")});
+        if (switchAway && w->isActiveWindow())
+            return;
+        whileDownloading.stop();
+        server.release();
+    });
+    whileDownloading.start(20);
+    QTest::keyClick(w->cmdDownloadDirect, Qt::Key_Return);
+    QCOMPARE(dialogs->order.last(), fails ? QStringLiteral("report") : QStringLiteral("message"));
+
+    if (switchAway) {
+        QVERIFY(!w->isActiveWindow());
+        other.kill();
+        other.waitForFinished();
+        w->activateWindow();
+    }
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    QCOMPARE(QApplication::focusWidget(), w->txtSourceURL);
+    QCOMPARE(w->txtSourceURL->selectedText(), w->txtSourceURL->text());
 }
 
 QTEST_MAIN(tst_focus_keys)
