@@ -1,7 +1,8 @@
 #include "gui/QtDialogBackend.h"
 
+#include "gui/SaveFolder.h"
+
 #include <QApplication>
-#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -10,8 +11,6 @@
 #include <QStyle>
 
 namespace {
-// The folder of the last Save As of this run; the dialog opens there again.
-QString lastSaveFolder;
 
 // A box belongs to the program's window, which it stands over, even when the program was not the
 // active one (text dropped from another program): without an owner it would open in the middle
@@ -65,15 +64,15 @@ bool QtDialogBackend::message(QWidget* owner, const QString& caption, const QStr
 
 QString QtDialogBackend::saveFileName(QWidget* owner, const QString& proposedName,
                                       const QString& filter) {
-    const QString folder = lastSaveFolder.isEmpty() ? QDir::currentPath() : lastSaveFolder;
-    QFileDialog dialog(owner, QString(), folder, filter);
+    QFileDialog dialog(owner, QString(), SaveFolder::initial(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setSidebarUrls(SaveFolder::places());
     dialog.selectFile(proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString path = dialog.selectedFiles().constFirst();
-    lastSaveFolder = QFileInfo(path).absolutePath();
+    SaveFolder::remember(path);
     return path;
 }
 
