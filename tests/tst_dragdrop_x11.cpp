@@ -1,6 +1,8 @@
 // Real drags between this program's window and another program on an X server, driven with
 // xdotool as a person would drag with the mouse.
 #include "frmMain.h"
+#include "gui/Dialogs.h"
+#include "gui/QtDialogBackend.h"
 #include "modMain.h"
 #include "support/Steps.h"
 #include "support/WindowFixture.h"
@@ -11,8 +13,10 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -132,6 +136,7 @@ private slots:
     void init();
     void cleanup();
     void textDraggedFromAnotherProgramOntoALabelIsConverted();
+    void badTextFromAnotherProgramIsReportedOverTheWindow();
     void dropIsTakenAfterCrossingARefusingControl_data();
     void dropIsTakenAfterCrossingARefusingControl();
     void dragOutDeliversTheDirectLinkToAnotherProgram_data();
@@ -199,6 +204,47 @@ void tst_dragdrop_x11::textDraggedFromAnotherProgramOntoALabelIsConverted() {
         return;
     QCOMPARE(f->window.txtSourceURL->text(), link);
     QVERIFY(f->dialogs.order.isEmpty());
+}
+
+// The other program is the active one when its text is dropped; the message still belongs to the
+// window and stands over it, not in the middle of the screen.
+void tst_dragdrop_x11::badTextFromAnotherProgramIsReportedOverTheWindow() {
+    f->window.move(60, 700);
+    QTRY_COMPARE(f->window.pos(), QPoint(60, 700));
+    QtDialogBackend qtDialogs;
+    DialogBackend* scripted = Dialogs::setBackend(&qtDialogs);
+    const auto restore = qScopeGuard([scripted] { Dialogs::setBackend(scripted); });
+    Peer source({QStringLiteral("source"), QStringLiteral("not a link")});
+    QTRY_VERIFY_WITH_TIMEOUT(source.said(QStringLiteral("ready")), Timeout);
+
+    QWidget* owner = nullptr;
+    QPoint offCentre;
+    QString text;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        owner = box->parentWidget();
+        offCentre = box->geometry().center() - f->window.geometry().center();
+        text = box->text();
+        box->done(QMessageBox::Ok);
+    });
+    poll.start(20);
+    Steps steps;
+    mouse.run(Mouse::moveTo(source.centre()) << QStringLiteral("mousedown") << QStringLiteral("1"));
+    steps.add([&] { return mouse.idle() && source.said(QStringLiteral("dragging")); },
+              [&] { mouse.run(Mouse::path(source.centre(), centreOf(f->window.lblTag[0]))); });
+    steps.add([&] { return mouse.idle() && source.said(QStringLiteral("status copy")); },
+              [this] { mouse.release(); });
+    steps.start(Timeout, mouse.releaseWhenIdle());
+
+    QTRY_VERIFY_WITH_TIMEOUT(source.said(QStringLiteral("finished")), Timeout);
+    QCOMPARE(text, QStringLiteral("Неверно указан URL!"));
+    QCOMPARE(owner, &f->window);
+    QVERIFY2(offCentre.manhattanLength() <= 4,
+             qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
 }
 
 void tst_dragdrop_x11::dropIsTakenAfterCrossingARefusingControl_data() {

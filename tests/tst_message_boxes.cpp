@@ -35,7 +35,9 @@ OpenBox whileOpen(const std::function<void()>& open) {
             return;
         poll.stop();
         // The window manager places and decorates the box after it is mapped.
-        QTest::qWait(200);
+        if (!QTest::qWaitFor([box] { return box->frameGeometry() != box->geometry(); }, 10000))
+            qWarning("the window manager did not decorate the box");
+        QTest::qWait(100);
         seen.parent = box->parentWidget();
         seen.frame = box->frameGeometry();
         seen.width = box->width();
@@ -131,8 +133,10 @@ void tst_message_boxes::everyBoxIsPlainTextWideAndOverTheWindow() {
 
     QCOMPARE(box.parent, w.get());
     const QPoint offCentre = box.frame.center() - w->frameGeometry().center();
-    QVERIFY2(offCentre.manhattanLength() <= 40,
-             qPrintable(QStringLiteral("box %1 px off the window's centre").arg(offCentre.x())));
+    QVERIFY2(offCentre.manhattanLength() <= 12,
+             qPrintable(QStringLiteral("box %1,%2 px off the window's centre")
+                            .arg(offCentre.x())
+                            .arg(offCentre.y())));
     // The whole caption fits the title bar, beside the window manager's buttons.
     const int captionWidth = QFontMetrics(QApplication::font()).horizontalAdvance(box.caption);
     QVERIFY2(box.width >= captionWidth + 100, qPrintable(QString::number(box.width)));

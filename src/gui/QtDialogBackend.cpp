@@ -2,11 +2,13 @@
 
 #include "gui/SaveFolder.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QStyle>
 
@@ -27,6 +29,31 @@ QWidget* ownerWindow(QWidget* owner) {
     }
     return nullptr;
 }
+
+// A message box centred on its owner. Qt places a dialog before the box has sized itself to its
+// texts (which happens as it is shown), so it would stand off the owner's centre.
+class CentredBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        const QWidget* owner = parentWidget();
+        if (!owner)
+            return;
+        QRect placed(QPoint(), size());
+        placed.moveCenter(owner->window()->geometry().center());
+        if (const QScreen* screen = owner->screen()) {
+            const QRect available = screen->availableGeometry();
+            placed.moveLeft(std::clamp(placed.left(), available.left(),
+                                       std::max(available.left(), available.right() - width())));
+            placed.moveTop(std::clamp(placed.top(), available.top(),
+                                      std::max(available.top(), available.bottom() - height())));
+        }
+        move(placed.topLeft());
+    }
+};
 
 // Room for the whole caption in the title bar, beside the window manager's icon and buttons.
 int captionWidth(const QMessageBox& box) {
@@ -51,8 +78,8 @@ int run(QMessageBox& box) {
 
 bool QtDialogBackend::message(QWidget* owner, const QString& caption, const QString& text,
                               Icon icon, Buttons buttons) {
-    QMessageBox box(icon == Icon::Critical ? QMessageBox::Critical : QMessageBox::Question, caption,
-                    text, QMessageBox::NoButton, ownerWindow(owner));
+    CentredBox box(icon == Icon::Critical ? QMessageBox::Critical : QMessageBox::Question, caption,
+                   text, QMessageBox::NoButton, ownerWindow(owner));
     if (buttons == Buttons::OkCancel) {
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Ok);
@@ -77,7 +104,7 @@ QString QtDialogBackend::saveFileName(QWidget* owner, const QString& proposedNam
 }
 
 void QtDialogBackend::about(QWidget* owner, const AboutInfo& info) {
-    QMessageBox box(ownerWindow(owner));
+    CentredBox box(ownerWindow(owner));
     box.setWindowTitle(QStringLiteral("О программе"));
     box.setIconPixmap(QApplication::windowIcon().pixmap(48, 48));
     QStringList lines{info.title, QStringLiteral("Версия ") + info.version};
@@ -92,7 +119,7 @@ void QtDialogBackend::about(QWidget* owner, const AboutInfo& info) {
 
 void QtDialogBackend::report(QWidget* owner, const QString& caption, const QString& message,
                              const QString& details) {
-    QMessageBox box(QMessageBox::Critical, caption, message, QMessageBox::Ok, ownerWindow(owner));
+    CentredBox box(QMessageBox::Critical, caption, message, QMessageBox::Ok, ownerWindow(owner));
     box.setInformativeText(details);
     run(box);
 }
