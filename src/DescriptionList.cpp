@@ -13,7 +13,8 @@ const QString ListName = QStringLiteral("Descript.ion");
 
 QString DescriptionList::path(const QString& folder) {
     const QString exact = tsBuildFileName(folder, ListName);
-    if (QFileInfo::exists(exact))
+    const QFileInfo exactEntry(exact);
+    if (exactEntry.exists() || exactEntry.isSymLink())
         return exact;
     const QStringList others = QDir(folder).entryList(
         {ListName}, QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);
@@ -29,16 +30,35 @@ QByteArray DescriptionList::line(const QString& fileName, const QString& url) {
     return toLocale(u'"' + fileName + QStringLiteral("\"  ") + url + QStringLiteral("\r\n"));
 }
 
+bool DescriptionList::isListName(const QString& fileName) {
+    return fileName.compare(ListName, Qt::CaseInsensitive) == 0;
+}
+
 void DescriptionList::add(const QString& savedPath, const QString& url) {
-    const QByteArray text = line(tsGetFileName(savedPath), url);
-    if (text.isEmpty())
+    const QString fileName = tsGetFileName(savedPath);
+    const QByteArray text = line(fileName, url);
+    if (text.isEmpty() || isListName(fileName))
         return;
-    const QString list = path(tsGetFilePath(savedPath));
-    Platform::instance().setFileHidden(list);
-    QFile file(list);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-        file.write(text);
-    file.close();
+    const QString listPath = path(tsGetFilePath(savedPath));
+    Platform& platform = Platform::instance();
+    QFile list;
+    // A read-only list cannot be opened for writing until it is made writable, which happens
+    // through a descriptor of its own.
+    if (platform.openOwnRegularFile(list, listPath, QIODevice::ReadOnly)) {
+        platform.setFileHidden(list);
+        list.close();
+    }
+    if (!platform.openOwnRegularFile(
+            list, listPath, QIODevice::ReadWrite | QIODevice::Append | QIODevice::Unbuffered))
+        return;
     // Again, for a list that has just been created.
-    Platform::instance().setFileHidden(list);
+    platform.setFileHidden(list);
+
+    const qint64 oldSize = list.size();
+    QByteArray ending;
+    if (oldSize > 0 && (!list.seek(oldSize - 1) || list.read(1) != "\n"))
+        ending = QByteArrayLiteral("\r\n");
+    // One write, so that no other program sees half a line; what did not fit is taken back.
+    if (list.write(ending + text) != ending.size() + text.size())
+        list.resize(oldSize);
 }

@@ -6,7 +6,11 @@
 
 #include <memory>
 #include <optional>
+#include <QIODevice>
 #include <QString>
+
+class QFile;
+class QFileDevice;
 
 class Platform {
 public:
@@ -26,10 +30,17 @@ public:
     // Fails silently: an unmarked file is still a good download.
     virtual void markDownloadOrigin(const QString& path, const QString& url) = 0;
 
-    // Makes the file "hidden and nothing else": a read-only file becomes writable for its owner
-    // again, and a system that has a hidden attribute sets it. Folders and missing files are
-    // left alone. Fails silently: the attributes are a courtesy, never a reason to stop.
-    virtual void setFileHidden(const QString& path) = 0;
+    // Opens `file` on the regular file that the folder itself holds under that name, with
+    // QFile's `mode` (writing creates a missing file). A symbolic link, dangling or not, is never
+    // followed, and a FIFO, device or folder is refused without waiting for it: false, with
+    // `file` closed, and nothing created or changed anywhere.
+    virtual bool openOwnRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode) = 0;
+
+    // Makes the open file "hidden and nothing else": a read-only file becomes writable for its
+    // owner again, and a system that has a hidden attribute sets it. Acts through the open file
+    // alone, never through its name. Fails silently: the attributes are a courtesy, never a
+    // reason to stop.
+    virtual void setFileHidden(QFileDevice& file) = 0;
 
     // Shows on the program's taskbar or dock button how much of the running work is done (0 to
     // 1); nullopt takes it away. Fails silently: a desktop without such a place shows nothing.

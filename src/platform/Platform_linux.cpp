@@ -3,12 +3,14 @@
 #include "platform/linux/LauncherEntry.h"
 #include "platform/linux/LinuxDesktopBackground.h"
 
+#include <fcntl.h>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,13 +36,35 @@ public:
                  static_cast<size_t>(value.size()), 0);
     }
 
-    void setFileHidden(const QString& path) override {
+    bool openOwnRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode) override {
+        // O_NONBLOCK keeps the opening of a FIFO or a device from waiting for its other end
+        // (on a regular file it changes nothing). The type is judged on what was opened, so
+        // nothing can be swapped in between.
+        int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        if (mode & QIODevice::WriteOnly)
+            flags |= ((mode & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY) | O_CREAT;
+        else
+            flags |= O_RDONLY;
+        if (mode & QIODevice::Append)
+            flags |= O_APPEND;
+        const int descriptor = ::open(QFile::encodeName(path).constData(), flags, 0666);
+        if (descriptor < 0)
+            return false;
+        struct stat status {};
+        if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+            !file.open(descriptor, mode, QFileDevice::AutoCloseHandle)) {
+            ::close(descriptor);
+            return false;
+        }
+        return true;
+    }
+
+    void setFileHidden(QFileDevice& file) override {
         // A name without a leading dot cannot be hidden here; what remains of "hidden and
         // nothing else" is that read-only is cleared. FAT's hidden bit is left as it is.
         struct stat status {};
-        const QByteArray name = QFile::encodeName(path);
-        if (stat(name.constData(), &status) == 0 && S_ISREG(status.st_mode))
-            chmod(name.constData(), (status.st_mode & 07777) | S_IWUSR);
+        if (fstat(file.handle(), &status) == 0 && S_ISREG(status.st_mode))
+            fchmod(file.handle(), (status.st_mode & 07777) | S_IWUSR);
     }
 
     void showTaskbarProgress(std::optional<double> done) override { m_launcherEntry.show(done); }

@@ -27,7 +27,10 @@ public:
     void markDownloadOrigin(const QString& path, const QString& url) override {
         m_native->markDownloadOrigin(path, url);
     }
-    void setFileHidden(const QString& path) override { m_native->setFileHidden(path); }
+    bool openOwnRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode) override {
+        return m_native->openOwnRegularFile(file, path, mode);
+    }
+    void setFileHidden(QFileDevice& file) override { m_native->setFileHidden(file); }
     void showTaskbarProgress(std::optional<double> done) override {
         m_native->showTaskbarProgress(done);
     }
