@@ -68,13 +68,18 @@ void frmMain::DownloadFile(QString URL) {
         Platform::instance().openDocument(chosenPath);
 }
 
-void frmMain::BlockReceived(QByteArrayView /*Block*/, qint64 ReceivedBytes, qint64 TotalBytes,
+void frmMain::BlockReceived(QByteArrayView Block, qint64 ReceivedBytes, qint64 TotalBytes,
                             bool& Cancel) {
-    const QString total = TotalBytes > 0 ? tsFormatLong(TotalBytes) : QStringLiteral("???");
-    setWindowTitle(
-        QStringLiteral("%1 [%2 / %3]").arg(RestingCaption, tsFormatLong(ReceivedBytes), total));
-    if (TotalBytes > 0)
-        Platform::instance().showTaskbarProgress(static_cast<double>(ReceivedBytes) / TotalBytes);
+    // An empty block, while nothing arrives, only lets events through and asks for a cancel: the
+    // counts it brings have been shown already.
+    if (!Block.isEmpty()) {
+        const QString total = TotalBytes > 0 ? tsFormatLong(TotalBytes) : QStringLiteral("???");
+        setWindowTitle(
+            QStringLiteral("%1 [%2 / %3]").arg(RestingCaption, tsFormatLong(ReceivedBytes), total));
+        if (TotalBytes > 0)
+            Platform::instance().showTaskbarProgress(static_cast<double>(ReceivedBytes) /
+                                                     TotalBytes);
+    }
     QCoreApplication::processEvents();
     if (CancelRequested) {
         CancelRequested = false;

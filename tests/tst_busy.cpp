@@ -23,10 +23,8 @@ const QString Cancelled = QStringLiteral("Скачивание отменено.
 
 // A server whose one picture waits, before its first byte, until the test lets it go on.
 struct HeldPicture {
-    explicit HeldPicture(TestHttpServer::Framing framing = TestHttpServer::Framing::ContentLength,
-                         const QByteArray& body = "the picture") {
-        Reply reply = Reply::ok(body);
-        reply.framing = framing;
+    HeldPicture() {
+        Reply reply = Reply::ok("the picture");
         reply.holdAfter = 0;
         server.route("/a.jpg", reply);
     }
@@ -135,19 +133,18 @@ void tst_busy::closingIsRefusedWhileBusy() {
 }
 
 void tst_busy::enteringBusyClearsALeftoverCancellation() {
-    // An Esc while the server is silent, and then no block that could pass it on: a body that
-    // ends empty. The download is saved all the same ...
-    HeldPicture empty(TestHttpServer::Framing::UntilClose, QByteArray());
-    f->pressEscWhen([&] { return empty.requested(); }, [&] { empty.goOn(); });
-    f->downloadDirect(empty.url(), target());
-    QVERIFY(f->pressed());
-    QCOMPARE(f->dialogs.order, (QStringList{"save", "message"}));
+    // An Esc that no progress report passes on, as one that arrives after the last of them:
+    // here, in the busy state without a download ...
+    Access::setBusy(f->window, true);
+    f->pressKeys({Qt::Key_Escape});
+    Access::setBusy(f->window, false);
+    QVERIFY(f->window.isVisible());
 
-    // ... and the Esc never reaches the next download.
+    // ... never reaches the next download.
     TestHttpServer server;
     server.route("/b.jpg", Reply::ok("the next picture"));
     f->downloadDirect(server.url("/b.jpg"), folder->filePath(QStringLiteral("b.jpg")));
-    QCOMPARE(f->dialogs.order, (QStringList{"save", "message", "save", "message"}));
+    QCOMPARE(f->dialogs.order, (QStringList{"save", "message"}));
 }
 
 void tst_busy::endingTheSessionAbandonsARunningDownload() {

@@ -5,21 +5,28 @@
 #include "support/TestBody.h"
 #include "support/TestHttpServer.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <functional>
+#include <netinet/in.h>
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QTest>
 #include <QTimer>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using Reply = TestHttpServer::Reply;
 Q_DECLARE_METATYPE(TestHttpServer::Reply)
 
 namespace {
 
-// Keeps what the request hands over, and lets a test act on each block.
+// Keeps what the request hands over, and lets a test act on each block. The empty blocks of the
+// request's idle moments are kept apart.
 struct Recorder : IHTTPRequestCallback {
+    std::function<void(bool& cancel)> onEmptyBlock;
     QByteArray received;
     QList<qint64> receivedCounts;
     QList<qint64> totals;
@@ -34,6 +41,11 @@ struct Recorder : IHTTPRequestCallback {
 
     void BlockReceived(QByteArrayView block, qint64 receivedBytes, qint64 totalBytes,
                        bool& cancel) override {
+        if (block.isEmpty()) {
+            if (onEmptyBlock)
+                onEmptyBlock(cancel);
+            return;
+        }
         blockStartsNs.append(clock.nsecsElapsed());
         received += block;
         blockSizes.append(block.size());
@@ -76,6 +88,58 @@ Outcome fetch(const QString& url, IHTTPRequestCallback* callback = nullptr, int 
     return fetch(request, url, callback, timeout);
 }
 
+// A peer on 127.0.0.1 that says only what the test gives it, then nothing more. With a full
+// backlog, a new connection to it is never completed: the kernel drops its SYNs.
+class QuietPeer {
+public:
+    explicit QuietPeer(bool fullBacklog) {
+        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        bind(m_listener, reinterpret_cast<sockaddr*>(&address), size);
+        listen(m_listener, 0);
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
+        m_port = ntohs(address.sin_port);
+        // A backlog of 0 holds one connection that nobody accepts.
+        if (fullBacklog) {
+            m_filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            ::connect(m_filler, reinterpret_cast<sockaddr*>(&address), size);
+        } else {
+            fcntl(m_listener, F_SETFL, O_NONBLOCK);
+        }
+    }
+    ~QuietPeer() {
+        for (int descriptor : {m_connection, m_filler, m_listener})
+            if (descriptor >= 0)
+                close(descriptor);
+    }
+    QuietPeer(const QuietPeer&) = delete;
+    QuietPeer& operator=(const QuietPeer&) = delete;
+
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/a.jpg").arg(m_port); }
+
+    // Accepts the client once it has connected and sends it the bytes; true from then on.
+    bool answer(const QByteArray& bytes) {
+        if (m_connection < 0) {
+            m_connection = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+            if (m_connection < 0)
+                return false;
+            if (send(m_connection, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) !=
+                bytes.size())
+                qWarning("the peer could not send its bytes");
+        }
+        return true;
+    }
+
+private:
+    int m_listener = -1;
+    int m_filler = -1;
+    int m_connection = -1;
+    quint16 m_port = 0;
+};
+
 } // namespace
 
 class tst_httprequest : public QObject {
@@ -96,6 +160,8 @@ private slots:
     void aModalCallbackHoldsTheTransfer();
     void callbacksCancel_data();
     void callbacksCancel();
+    void cancelledAtEveryStage_data();
+    void cancelledAtEveryStage();
     void failedWriteFails();
     void neverReentered();
     void callbackExceptionLeavesTheRequestUsable();
@@ -438,6 +504,48 @@ void tst_httprequest::callbacksCancel() {
     QVERIFY(outcome.failed);
     QCOMPARE(outcome.failureText, QStringLiteral("Скачивание отменено."));
     QCOMPARE(recorder.blockSizes.size(), inBlockSent ? 0 : 1);
+}
+
+void tst_httprequest::cancelledAtEveryStage_data() {
+    QTest::addColumn<bool>("fullBacklog");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QByteArray>("answer"); // all the peer ever says
+    QTest::addColumn<QByteArray>("received");
+    QTest::newRow("connection never completes") << true << false << QByteArray() << QByteArray();
+    QTest::newRow("silent server") << false << true << QByteArray() << QByteArray();
+    QTest::newRow("header lines, then silence")
+        << false << true << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\n")
+        << QByteArray();
+    QTest::newRow("body stalls after 10 bytes")
+        << false << true << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n0123456789")
+        << QByteArray("0123456789");
+}
+
+void tst_httprequest::cancelledAtEveryStage() {
+    QFETCH(bool, fullBacklog);
+    QFETCH(bool, accepted);
+    QFETCH(QByteArray, answer);
+    QFETCH(QByteArray, received);
+    QuietPeer peer(fullBacklog);
+    // The "Esc": 200 ms into the stage (for a peer that answers, once it has answered), then
+    // taken by the next call of the callback, whatever that call brings.
+    QElapsedTimer sinceStart, sincePress;
+    sinceStart.start();
+    qint64 stageStart = -1;
+    Recorder recorder;
+    recorder.onEmptyBlock = [&](bool& cancel) {
+        if (stageStart < 0 && (!accepted || peer.answer(answer)))
+            stageStart = sinceStart.elapsed();
+        if (!sincePress.isValid() && stageStart >= 0 && sinceStart.elapsed() - stageStart >= 200)
+            sincePress.start();
+        cancel = sincePress.isValid();
+    };
+    const Outcome outcome = fetch(peer.url(), &recorder);
+    QVERIFY(sincePress.isValid());
+    QVERIFY2(sincePress.elapsed() < 500, qPrintable(QString::number(sincePress.elapsed())));
+    QVERIFY(outcome.flagAgrees);
+    QCOMPARE(outcome.failureText, QStringLiteral("Скачивание отменено."));
+    QCOMPARE(recorder.received, received);
 }
 
 void tst_httprequest::failedWriteFails() {

@@ -66,6 +66,10 @@ private:
     template <typename T> void setOption(CURLoption option, T value);
     // Hands over the blocks that are due (at the end, all); false when the transfer must stop.
     bool handOver(bool atEnd);
+    // Gives the callback its chance to cancel while nothing arrives (connecting, a silent
+    // server, a stall): an empty block with the counts as they stand. False when it cancelled.
+    bool askCallback();
+    curl_off_t announcedSize() const;
     bool stop(const QString& reason);
     // Whether the final answer's status is 2xx; an error page is not the file asked for.
     Result<> statusCheck() const;
@@ -169,6 +173,8 @@ Result<> HTTPRequest::Transfer::run() {
         if (sincePump.elapsed() >= PumpIntervalMs) {
             QCoreApplication::processEvents();
             sincePump.restart();
+            if (!askCallback())
+                return failure(m_stopReason);
         }
     }
     if (multiCode != CURLM_OK)
@@ -218,15 +224,26 @@ bool HTTPRequest::Transfer::handOver(bool atEnd) {
         written += count;
     }
     m_receivedBytes += m_receivedBlock.size();
-    curl_off_t total = -1;
-    m_curl.easy_getinfo(m_easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
     if (m_callback)
-        m_callback->BlockReceived(m_receivedBlock, m_receivedBytes, total, cancel);
+        m_callback->BlockReceived(m_receivedBlock, m_receivedBytes, announcedSize(), cancel);
     m_receivedBlock.resize(0);
     m_sinceHandOver.restart();
     if (cancel)
         return stop(FailureReasons::cancelled());
     return true;
+}
+
+bool HTTPRequest::Transfer::askCallback() {
+    bool cancel = false;
+    if (m_callback)
+        m_callback->BlockReceived({}, m_receivedBytes, announcedSize(), cancel);
+    return cancel ? stop(FailureReasons::cancelled()) : true;
+}
+
+curl_off_t HTTPRequest::Transfer::announcedSize() const {
+    curl_off_t total = -1;
+    m_curl.easy_getinfo(m_easy.get(), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &total);
+    return total;
 }
 
 bool HTTPRequest::Transfer::stop(const QString& reason) {

@@ -33,8 +33,9 @@ public:
     // Method is "GET"; Version "HTTP/1.0" or "HTTP/1.1". Timeout, in milliseconds, limits both the
     // connection and any wait in which nothing at all is received or sent; time spent in the
     // callbacks does not count. While it waits on the network, window events are let through at
-    // least every 20 ms. The body is written into Body as it arrives, and each block is handed to
-    // Callback (may be null). Throws LibraryError for an argument it cannot use, or when called
+    // least every 20 ms, and each time Callback (may be null) is asked with an empty block, so it
+    // can cancel at any stage. The body is written into Body as it arrives, and each block is
+    // handed to Callback. Throws LibraryError for an argument it cannot use, or when called
     // again while it runs.
     Result<> SendRequest(const QString& ServerName, int Port, const QString& Method,
                          const QString& ObjectPath, const QString& Version, int Timeout,

@@ -8,7 +8,10 @@ class IHTTPRequestCallback {
 public:
     // A block of the response body: what arrived since the last call. ReceivedBytes counts the
     // body so far, this block included; TotalBytes is the body's announced size, 0 or less when
-    // the server gave none. Setting Cancel stops the transfer, which then counts as failed.
+    // the server gave none (or has not answered yet). Setting Cancel stops the transfer, which
+    // then counts as failed. Also called with an empty block and the counts unchanged whenever
+    // the request lets events through, connecting and waiting included, so that a cancel is
+    // never held up until data comes.
     virtual void BlockReceived(QByteArrayView Block, qint64 ReceivedBytes, qint64 TotalBytes,
                                bool& Cancel) = 0;
     // A block of the request (its header lines, once for each request of a redirect chain).
