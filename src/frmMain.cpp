@@ -8,6 +8,7 @@
 #include "modMain.h"
 
 #include <algorithm>
+#include <limits>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -42,6 +43,9 @@ QLineEdit* createTextBox(QWidget* parent, const QRect& geometry, QLabel* caption
     box->setGeometry(geometry);
     caption->setBuddy(box);
     box->setAccessibleName(caption->text());
+    // Qt's default limit of 32767 characters would cut a long pasted address silently, and the
+    // shorter one would be fetched; the download refuses what is too long, with the reason.
+    box->setMaxLength(std::numeric_limits<int>::max());
     return box;
 }
 

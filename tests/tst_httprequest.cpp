@@ -246,6 +246,14 @@ void tst_httprequest::urlRefusal_data() {
                                << "URL не удаётся разобрать.\n";
     QTest::newRow("empty") << ""
                            << "URL не удаётся разобрать.\n";
+    // libcurl's own limit, on the URL as given and as it is sent.
+    const QString start = QStringLiteral("http://h.example/");
+    QTest::newRow("as long as libcurl takes")
+        << start + QString(8'000'000 - start.size(), u'a') << "";
+    QTest::newRow("a byte longer")
+        << start + QString(8'000'001 - start.size(), u'a') << "URL слишком длинный: 8000001 байт";
+    QTest::newRow("longer once percent-encoded")
+        << start + QString(2'000'000, u'Ж') << "URL слишком длинный: 12000017 байт";
 }
 
 void tst_httprequest::urlRefusal() {

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,6 +22,7 @@ private slots:
     void screenReadersHearWhatEachControlIs_data();
     void screenReadersHearWhatEachControlIs();
     void tabOrderSelectsWholeText();
+    void boxesTakeAWholeLongAddress();
     void enterConverts();
     void onlyPlainEnterInTheSourceBoxConverts_data();
     void onlyPlainEnterInTheSourceBoxConverts();
@@ -157,6 +159,18 @@ void tst_window::tabOrderSelectsWholeText() {
         if (auto* box = qobject_cast<QLineEdit*>(next))
             QCOMPARE(box->selectedText(), box->text());
     }
+}
+
+void tst_window::boxesTakeAWholeLongAddress() {
+    const auto f = showWindow();
+    frmMain* w = &f->window;
+    const QString url = QStringLiteral("http://h.example/") + QString(40'000, u'a');
+    QApplication::clipboard()->setText(url);
+    w->txtSourceURL->setFocus();
+    QTest::keyClick(w->txtSourceURL, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(w->txtSourceURL->text(), url);
+    w->txtDirectURL->setText(url);
+    QCOMPARE(w->txtDirectURL->text(), url);
 }
 
 void tst_window::enterConverts() {

@@ -7,6 +7,7 @@
 
 namespace UrlCheck {
 // Whether the URL may be fetched; why not when it holds a control character, its scheme is not
-// http or https, or libcurl cannot take it apart.
+// http or https, it is longer than libcurl takes (as given, or percent-encoded), or libcurl
+// cannot take it apart.
 Result<> mayFetch(const QString& url);
 } // namespace UrlCheck
