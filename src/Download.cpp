@@ -4,9 +4,9 @@
 #include "libraries/Quillet/HTTPRequest.h"
 #include "libraries/Quillet/IHTTPRequestCallback.h"
 #include "platform/Platform.h"
+#include "platform/TargetFile.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
 
 namespace {
 
@@ -43,9 +43,9 @@ Result<void, DownloadFailure> Download::run(const QString& url, const QString& p
                                             const Callbacks& callbacks) {
     // The body goes straight from the network into a file beside the target, which replaces the
     // target only once the transfer is good; what cannot be saved is not downloaded at all.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(DownloadFailure::Kind::Save, file.errorString());
+    TargetFile file(path);
+    if (const Result<> opened = file.open(); !opened)
+        return failed(DownloadFailure::Kind::Save, opened.why());
 
     HTTPRequest request;
     QString scheme, serverName, objectPath;
@@ -56,13 +56,14 @@ Result<void, DownloadFailure> Download::run(const QString& url, const QString& p
     const Result<> sent = request.SendRequest(
         serverName, port, QStringLiteral("GET"), objectPath, QStringLiteral("HTTP/1.1"),
         RequestTimeout, HTTPRequest::BuildUserAgent(*QCoreApplication::instance()), &adapter,
-        &file);
-    if (!sent) {
-        file.cancelWriting();
+        &file.device());
+    // A write that failed stopped the transfer: the disk, not the network, is why.
+    if (file.writeFailed())
+        return failed(DownloadFailure::Kind::Save, file.writeError());
+    if (!sent)
         return failed(DownloadFailure::Kind::Transfer, sent.why());
-    }
-    if (!file.commit())
-        return failed(DownloadFailure::Kind::Save, file.errorString());
+    if (const Result<> committed = file.commit(); !committed)
+        return failed(DownloadFailure::Kind::Save, committed.why());
     Platform::instance().markDownloadOrigin(path, url);
     DescriptionList::add(path, url);
     return {};

@@ -33,8 +33,10 @@ struct Callbacks {
 };
 
 // Fetches the URL with one GET into the file at `path`. The file at the path is replaced only by
-// a complete body, so a failure leaves whatever stood there as it was. Once saved, the file gets
-// its origin mark and a line in the folder's description list, neither of which can fail it.
+// a complete body, so a failure leaves whatever stood there as it was; what is not a regular file
+// (or a link to one) is refused before the request, and a write that fails stops the transfer
+// as a save failure. Once saved, the file gets its origin mark and a line in the folder's
+// description list, neither of which can fail it nor holds the URL's user name or password.
 Result<void, DownloadFailure> run(const QString& url, const QString& path,
                                   const Callbacks& callbacks);
 

@@ -150,7 +150,7 @@ void tst_fault_matrix::faultLeavesNothingChanged_data() {
         << QList<Route>{{"/a.jpg", heldAfterABlock}} << Disk::FolderGoesAway << Esc::Never << true
         << SaveFailed << "";
     QTest::newRow("no space left") << QList<Route>{{"/a.jpg", good}} << Disk::Full << Esc::Never
-                                   << true << DownloadFailed << "No space left on device";
+                                   << true << SaveFailed << "No space left on device";
     // The list's own faults are silent: the file is saved, and the question comes.
     QTest::newRow("read-only description list")
         << QList<Route>{{"/a.jpg", good}} << Disk::ListReadOnly << Esc::Never << true << QString()
