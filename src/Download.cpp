@@ -1,6 +1,7 @@
 #include "Download.h"
 
 #include "DescriptionList.h"
+#include "libraries/Quillet/CurlUrl.h"
 #include "libraries/Quillet/HTTPRequest.h"
 #include "libraries/Quillet/IHTTPRequestCallback.h"
 #include "platform/Platform.h"
@@ -64,7 +65,9 @@ Result<void, DownloadFailure> Download::run(const QString& url, const QString& p
         return failed(DownloadFailure::Kind::Transfer, sent.why());
     if (const Result<> committed = file.commit(); !committed)
         return failed(DownloadFailure::Kind::Save, committed.why());
-    Platform::instance().markDownloadOrigin(path, url);
-    DescriptionList::add(path, url);
+    // A password in the URL is not written down beside the file.
+    const QString origin = CurlUrl::withoutCredentials(url);
+    Platform::instance().markDownloadOrigin(path, origin);
+    DescriptionList::add(path, origin);
     return {};
 }

@@ -1,4 +1,5 @@
 #include "libraries/LibraryError.h"
+#include "libraries/Quillet/CurlUrl.h"
 #include "libraries/Quillet/HTTPRequest.h"
 #include "libraries/Quillet/IHTTPRequestCallback.h"
 #include "libraries/Quillet/UrlCheck.h"
@@ -147,6 +148,9 @@ class tst_httprequest : public QObject {
 private slots:
     void splitURL_data();
     void splitURL();
+    void withoutCredentials_data();
+    void withoutCredentials();
+    void credentialsGoAsHttpBasic();
     void urlRefusal_data();
     void urlRefusal();
     void refusedUrlsSendNothing_data();
@@ -208,6 +212,40 @@ void tst_httprequest::splitURL() {
     QTEST(server, "server");
     QTEST(port, "port");
     QTEST(objectPath, "objectPath");
+}
+
+void tst_httprequest::withoutCredentials_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("stripped");
+    QTest::newRow("user and password") << "http://ann:s3cret@h.example:8080/a.jpg?x=1#top"
+                                       << "http://h.example:8080/a.jpg?x=1#top";
+    QTest::newRow("user alone") << "https://ann@h.example/a.jpg"
+                                << "https://h.example/a.jpg";
+    QTest::newRow("empty user and password") << "http://:@h.example/a.jpg"
+                                             << "http://h.example/a.jpg";
+    QTest::newRow("encoded at sign") << "http://ann:p%40ss@h.example/a.jpg"
+                                     << "http://h.example/a.jpg";
+    // Without credentials the URL stays exactly as given.
+    QTest::newRow("none, blanks kept") << " http://h.example/a b.jpg "
+                                       << " http://h.example/a b.jpg ";
+    QTest::newRow("at sign in the path") << "http://h.example/a@b.jpg"
+                                         << "http://h.example/a@b.jpg";
+}
+
+void tst_httprequest::withoutCredentials() {
+    QFETCH(QString, url);
+    QTEST(CurlUrl::withoutCredentials(url), "stripped");
+}
+
+void tst_httprequest::credentialsGoAsHttpBasic() {
+    TestHttpServer server;
+    server.route("/a.jpg", Reply::ok("picture"));
+    const QString url =
+        server.url("/a.jpg").replace(QStringLiteral("://"), QStringLiteral("://ann:p%40ss@"));
+    const Outcome outcome = fetch(url, nullptr);
+    QVERIFY2(!outcome.failed, qPrintable(outcome.failureText));
+    QCOMPARE(server.requests().value(0).header("Authorization"),
+             "Basic " + QByteArray("ann:p@ss").toBase64());
 }
 
 void tst_httprequest::urlRefusal_data() {

@@ -34,6 +34,19 @@ QStringView withoutSurroundingBlanks(const QString& text) {
     return view;
 }
 
+// The URL parsed as the request parses it.
+Result<UrlHandle> parsed(const CurlLibrary::Functions& curl, const QString& url) {
+    UrlHandle handle = newHandle(curl);
+    if (!handle)
+        return reasonOf(curl, CURLUE_OUT_OF_MEMORY);
+    const QByteArray text = withoutSurroundingBlanks(url).toUtf8();
+    const CURLUcode code = curl.url_set(handle.get(), CURLUPART_URL, text.constData(),
+                                        CURLU_URLENCODE | CURLU_NON_SUPPORT_SCHEME);
+    if (code != CURLUE_OK)
+        return reasonOf(curl, code);
+    return handle;
+}
+
 } // namespace
 
 Result<CurlUrl::Parts> CurlUrl::split(const QString& url) {
@@ -41,22 +54,19 @@ Result<CurlUrl::Parts> CurlUrl::split(const QString& url) {
     if (!loaded)
         return failure(loaded.why());
     const CurlLibrary::Functions* curl = *loaded;
-    const UrlHandle handle = newHandle(*curl);
+    const Result<UrlHandle> handle = parsed(*curl, url);
     if (!handle)
-        return reasonOf(*curl, CURLUE_OUT_OF_MEMORY);
-    const QByteArray text = withoutSurroundingBlanks(url).toUtf8();
-    const CURLUcode code = curl->url_set(handle.get(), CURLUPART_URL, text.constData(),
-                                         CURLU_URLENCODE | CURLU_NON_SUPPORT_SCHEME);
-    if (code != CURLUE_OK)
-        return reasonOf(*curl, code);
+        return failure(handle.why());
     // Parts the URL does not have (a host for file:, a query) come back empty.
     Parts parts;
     QString port, query;
-    getPart(*curl, handle.get(), CURLUPART_SCHEME, 0, parts.scheme);
-    getPart(*curl, handle.get(), CURLUPART_HOST, 0, parts.host);
-    getPart(*curl, handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT, port);
-    getPart(*curl, handle.get(), CURLUPART_PATH, 0, parts.objectPath);
-    getPart(*curl, handle.get(), CURLUPART_QUERY, 0, query);
+    getPart(*curl, handle->get(), CURLUPART_SCHEME, 0, parts.scheme);
+    getPart(*curl, handle->get(), CURLUPART_HOST, 0, parts.host);
+    getPart(*curl, handle->get(), CURLUPART_PORT, CURLU_DEFAULT_PORT, port);
+    getPart(*curl, handle->get(), CURLUPART_PATH, 0, parts.objectPath);
+    getPart(*curl, handle->get(), CURLUPART_QUERY, 0, query);
+    getPart(*curl, handle->get(), CURLUPART_USER, 0, parts.user);
+    getPart(*curl, handle->get(), CURLUPART_PASSWORD, 0, parts.password);
     parts.port = port.toInt();
     if (!query.isEmpty())
         parts.objectPath += u'?' + query;
@@ -82,6 +92,8 @@ Result<QString> CurlUrl::join(const Parts& parts) {
         {CURLUPART_PATH, parts.objectPath.left(queryStart).toUtf8()},
         {CURLUPART_QUERY,
          queryStart < 0 ? QByteArray() : parts.objectPath.mid(queryStart + 1).toUtf8()},
+        {CURLUPART_USER, parts.user.isEmpty() ? QByteArray() : parts.user.toUtf8()},
+        {CURLUPART_PASSWORD, parts.password.isEmpty() ? QByteArray() : parts.password.toUtf8()},
     };
     for (const auto& setting : settings) {
         // A null value leaves the part out.
@@ -96,4 +108,27 @@ Result<QString> CurlUrl::join(const Parts& parts) {
     if (code != CURLUE_OK)
         return reasonOf(*curl, code);
     return url;
+}
+
+QString CurlUrl::withoutCredentials(const QString& url) {
+    const Result<const CurlLibrary::Functions*> loaded = CurlLibrary::load();
+    if (!loaded)
+        return url;
+    const CurlLibrary::Functions* curl = *loaded;
+    const Result<UrlHandle> handle = parsed(*curl, url);
+    if (!handle)
+        return url;
+    bool hasCredentials = false;
+    for (const CURLUPart part : {CURLUPART_USER, CURLUPART_PASSWORD, CURLUPART_OPTIONS}) {
+        QString value;
+        if (getPart(*curl, handle->get(), part, 0, value) == CURLUE_OK) {
+            hasCredentials = true;
+            curl->url_set(handle->get(), part, nullptr, 0);
+        }
+    }
+    // Only a URL that had them is written in libcurl's form.
+    QString stripped;
+    if (!hasCredentials || getPart(*curl, handle->get(), CURLUPART_URL, 0, stripped) != CURLUE_OK)
+        return url;
+    return stripped;
 }

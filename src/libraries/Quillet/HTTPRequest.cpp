@@ -322,6 +322,9 @@ bool HTTPRequest::SplitURL(const QString& URL, QString& Scheme, QString& ServerN
         m_split ? CurlUrl::split(URL) : Result<CurlUrl::Parts>(CurlUrl::Parts());
     const CurlUrl::Parts parts = split ? *split : CurlUrl::Parts();
     m_scheme = parts.scheme;
+    // Sent as libcurl sends a URL's credentials: HTTP Basic, to that host only.
+    m_user = parts.user;
+    m_password = parts.password;
     Scheme = parts.scheme;
     ServerName = parts.host;
     Port = parts.port;
@@ -371,7 +374,8 @@ Result<> HTTPRequest::send(const QString& serverName, int port, const QString& o
                            IHTTPRequestCallback* callback, QIODevice* body) {
     if (!m_split)
         return m_split;
-    const Result<QString> url = CurlUrl::join({m_scheme, serverName, port, objectPath});
+    const Result<QString> url =
+        CurlUrl::join({m_scheme, serverName, port, objectPath, m_user, m_password});
     if (!url)
         return failure(FailureReasons::withDetails(
             QStringLiteral("Не удаётся собрать URL из частей."), url.why()));

@@ -54,7 +54,10 @@ private:
                   int timeout, const QString& userAgent, IHTTPRequestCallback* callback,
                   QIODevice* body);
 
+    // What SendRequest takes from the last SplitURL beside its arguments.
     QString m_scheme;
+    QString m_user;
+    QString m_password;
     Result<> m_split = failure(QStringLiteral("URL не был разобран перед отправкой."));
     bool m_sending = false;
     bool m_failed = false;
