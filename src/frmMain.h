@@ -72,6 +72,9 @@ private:
 
     bool IsBusy() const;
     void SetBusy(bool busy);
+    // Drops key events made while busy that reach a window only afterwards.
+    class StaleKeyDrop;
+    StaleKeyDrop* staleKeyDrop = nullptr;
     void SessionEnding();
 
     // The download of either row's link into a file that the user picks, and the progress that

@@ -10,14 +10,52 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+
+// The window system may deliver keys that were pressed during a download only after it has
+// ended, to whichever window is then active: the report, or the idle window. Any key stamped no
+// later than the end of the busy state is dropped, in every window of the program.
+class frmMain::StaleKeyDrop final : public QObject {
+public:
+    using QObject::QObject;
+
+    void dropUntil(quint64 time) {
+        m_until = time;
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease &&
+            event->type() != QEvent::ShortcutOverride)
+            return false;
+        const quint64 stamp = static_cast<QKeyEvent*>(event)->timestamp();
+        // An event without a stamp is not the window system's. X11's clock has 32 bits and
+        // wraps, so only the difference counts.
+        return stamp != 0 && static_cast<qint32>(static_cast<quint32>(stamp) -
+                                                 static_cast<quint32>(m_until)) <= 0;
+    }
+
+private:
+    quint64 m_until = 0;
+};
 
 bool frmMain::IsBusy() const {
     return Busy;
 }
 
 void frmMain::SetBusy(bool busy) {
+    if (!busy && Busy) {
+        // Keys still queued reach Form_KeyDown while busy, where they only ask for a cancel.
+        QCoreApplication::processEvents();
+        if (const std::optional<quint64> now = Platform::instance().inputEventTime()) {
+            if (!staleKeyDrop)
+                staleKeyDrop = new StaleKeyDrop(this);
+            staleKeyDrop->dropUntil(*now);
+        }
+    }
     Busy = busy;
     const std::array<QWidget*, 4> inputs{txtDirectURL, txtSourceURL, cmdDownloadDirect,
                                          cmdDownloadSource};
