@@ -23,6 +23,7 @@ private slots:
     void outcome_data();
     void outcome();
     void cancelStopsTheTransfer();
+    void credentialsStayOffTheDisk();
 };
 
 void tst_download_unit::outcome_data() {
@@ -96,6 +97,31 @@ void tst_download_unit::cancelStopsTheTransfer() {
     QVERIFY(!result);
     QCOMPARE(result.why().kind, Kind::Transfer);
     QVERIFY(folderEntries(folder.path()).isEmpty());
+}
+
+void tst_download_unit::credentialsStayOffTheDisk() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    TestHttpServer server;
+    server.route("/a.jpg", Reply::ok(Picture));
+    const QString plain = server.url("/a.jpg");
+    const QString withPassword =
+        QString(plain).replace(QStringLiteral("://"), QStringLiteral("://ann:s3cret@"));
+    const QString target = folder.filePath(QStringLiteral("a.jpg"));
+
+    const Result<void, DownloadFailure> result = Download::run(withPassword, target, {});
+
+    QVERIFY2(result, qPrintable(result.why().reason));
+    QCOMPARE(fileContents(target), Picture);
+    // The server had them, as HTTP Basic; the folder's list and the file's mark have not.
+    QCOMPARE(server.requests().value(0).header("Authorization"),
+             "Basic " + QByteArray("ann:s3cret").toBase64());
+    QCOMPARE(fileContents(folder.filePath("Descript.ion")),
+             "\"a.jpg\"  " + plain.toUtf8() + "\r\n");
+    // Where the file system holds no mark, there is none to look at.
+    const QByteArray mark = originMark(target);
+    if (!mark.isEmpty())
+        QCOMPARE(mark, plain.toUtf8());
 }
 
 QTEST_GUILESS_MAIN(tst_download_unit)
