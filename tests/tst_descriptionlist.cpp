@@ -15,29 +15,11 @@ namespace {
 const QString Url = QStringLiteral("http://img.vexmor.com/anime/img/321.jpg");
 const QByteArray Line = "\"321.jpg\"  http://img.vexmor.com/anime/img/321.jpg\r\n";
 
-// What a folder entry is, as lstat sees it.
-QString entryKind(const QString& path) {
-    struct stat status {};
-    if (lstat(QFile::encodeName(path).constData(), &status) != 0)
-        return QStringLiteral("none");
-    if (S_ISLNK(status.st_mode))
-        return QStringLiteral("link");
-    if (S_ISFIFO(status.st_mode))
-        return QStringLiteral("fifo");
-    return S_ISREG(status.st_mode) ? QStringLiteral("file") : QStringLiteral("other");
-}
-
 // The mode that a file created with 0666 gets here.
 int newFileMode() {
     const mode_t mask = umask(0);
     umask(mask);
     return int(0666 & ~mask);
-}
-
-int fileMode(const QString& path) {
-    struct stat status {};
-    return stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777)
-                                                                   : -1;
 }
 
 // Lets files grow no larger than `bytes` while it lives, as a full disk would: a write past the

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 using Reply = TestHttpServer::Reply;
 
@@ -27,15 +28,25 @@ struct Route {
 };
 
 // What is wrong on the disk side; Sound for the other faults. FolderGoesAway: the target's
-// folder is there at the start and is removed once the first block shows.
+// folder is there at the start and is removed once the first block shows. "Other" is a file
+// outside the folder that a link at the target or the list leads to.
 enum class Disk {
     Sound,
     MissingFolder,
     FolderAtTarget,
     FolderGoesAway,
     Full,
+    TargetIsFifo,
+    TargetLinksToDevice,
+    TargetLinksToOther,
+    TargetNameOf255Bytes,
+    TargetIsTheList,
     ListReadOnly,
-    ListIsFolder
+    ListIsFolder,
+    ListLinksToOther,
+    ListDangling,
+    ListIsFifo,
+    ListLastLineUnended
 };
 // When the person presses Esc, if at all.
 enum class Esc { Never, BeforeTheFirstBlock, OnceTheFirstBlockShows };
@@ -46,6 +57,7 @@ const QByteArray OldPicture = "the picture that was there before";
 const QByteArray EarlierLines = "\"old.jpg\"  http://example.org/old.jpg\r\n";
 const QString TargetName = QStringLiteral("a.jpg");
 const QString ListName = QStringLiteral("Descript.ion");
+const QByteArray OtherBytes = "another file of the user's";
 // Larger than the small file system of the full-disk case, and several blocks long.
 constexpr qsizetype BodySize = 512 * 1024;
 
@@ -151,6 +163,24 @@ void tst_fault_matrix::faultLeavesNothingChanged_data() {
         << SaveFailed << "";
     QTest::newRow("no space left") << QList<Route>{{"/a.jpg", good}} << Disk::Full << Esc::Never
                                    << true << SaveFailed << "No space left on device";
+    // What stands at the target is replaced only when it is a file: anything else is refused
+    // before the request, and a link to a file is written through and stays a link.
+    QTest::newRow("FIFO at the target")
+        << QList<Route>{{"/a.jpg", good}} << Disk::TargetIsFifo << Esc::Never << false << SaveFailed
+        << "именованный канал (FIFO)";
+    QTest::newRow("link to a device at the target")
+        << QList<Route>{{"/a.jpg", good}} << Disk::TargetLinksToDevice << Esc::Never << false
+        << SaveFailed << "ссылка на устройство";
+    QTest::newRow("link to another file at the target")
+        << QList<Route>{{"/a.jpg", good}} << Disk::TargetLinksToOther << Esc::Never << true
+        << QString() << "";
+    QTest::newRow("target name of 255 bytes")
+        << QList<Route>{{"/a.jpg", good}} << Disk::TargetNameOf255Bytes << Esc::Never << true
+        << QString() << "";
+    // A downloaded list keeps the server's bytes: no line is added to it.
+    QTest::newRow("saved as the description list")
+        << QList<Route>{{"/a.jpg", good}} << Disk::TargetIsTheList << Esc::Never << true
+        << QString() << "";
     // The list's own faults are silent: the file is saved, and the question comes.
     QTest::newRow("read-only description list")
         << QList<Route>{{"/a.jpg", good}} << Disk::ListReadOnly << Esc::Never << true << QString()
@@ -158,6 +188,20 @@ void tst_fault_matrix::faultLeavesNothingChanged_data() {
     QTest::newRow("description list is a folder")
         << QList<Route>{{"/a.jpg", good}} << Disk::ListIsFolder << Esc::Never << true << QString()
         << "";
+    // Only the folder's own file is the list: another file behind a link is neither written
+    // nor made writable, and nothing is made where a dangling link points.
+    QTest::newRow("description list links to another file")
+        << QList<Route>{{"/a.jpg", good}} << Disk::ListLinksToOther << Esc::Never << true
+        << QString() << "";
+    QTest::newRow("description list is a dangling link")
+        << QList<Route>{{"/a.jpg", good}} << Disk::ListDangling << Esc::Never << true << QString()
+        << "";
+    QTest::newRow("description list is a FIFO")
+        << QList<Route>{{"/a.jpg", good}} << Disk::ListIsFifo << Esc::Never << true << QString()
+        << "";
+    QTest::newRow("last line of the list not ended")
+        << QList<Route>{{"/a.jpg", good}} << Disk::ListLastLineUnended << Esc::Never << true
+        << QString() << "";
 }
 
 void tst_fault_matrix::faultLeavesNothingChanged() {
@@ -186,22 +230,55 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
     const QString saveFolder = disk == Disk::MissingFolder    ? folder + QStringLiteral("/missing")
                                : disk == Disk::FolderGoesAway ? folder + QStringLiteral("/sub")
                                                               : folder;
-    const QString target = saveFolder + u'/' + TargetName;
+    const QString targetName = disk == Disk::TargetNameOf255Bytes ? QString(251, u'a') + ".jpg"
+                               : disk == Disk::TargetIsTheList    ? ListName
+                                                                  : TargetName;
+    const QString target = saveFolder + u'/' + targetName;
     const QString list = folder + u'/' + ListName;
-    const bool oldFileAtTarget =
-        disk != Disk::MissingFolder && disk != Disk::FolderAtTarget && disk != Disk::FolderGoesAway;
+    const QList<Disk> nothingAtTarget{Disk::MissingFolder,       Disk::FolderAtTarget,
+                                      Disk::FolderGoesAway,      Disk::TargetIsFifo,
+                                      Disk::TargetLinksToDevice, Disk::TargetLinksToOther,
+                                      Disk::TargetIsTheList};
+    const bool oldFileAtTarget = !nothingAtTarget.contains(disk);
+    // The old file's mode is kept by the file that replaces it, as by a failure.
+    constexpr int OldMode = 0600;
     if (disk == Disk::FolderAtTarget)
         QVERIFY(QDir(folder).mkdir(TargetName));
     if (disk == Disk::FolderGoesAway)
         QVERIFY(QDir(folder).mkdir(QStringLiteral("sub")));
-    if (oldFileAtTarget)
+    if (oldFileAtTarget) {
         QVERIFY(writeFileContents(target, OldPicture));
+        QVERIFY(chmod(QFile::encodeName(target).constData(), OldMode) == 0);
+    }
+    if (disk == Disk::TargetIsFifo)
+        QVERIFY(mkfifo(QFile::encodeName(target).constData(), 0644) == 0);
+    if (disk == Disk::TargetLinksToDevice)
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), target));
+
+    // The other file, outside the folder; read-only where it stands behind the list, which must
+    // not unlock it.
+    QTemporaryDir elsewhere;
+    const QString other = elsewhere.filePath(QStringLiteral("other"));
+    const int otherMode = disk == Disk::ListLinksToOther ? 0440 : 0640;
+    if (disk == Disk::TargetLinksToOther || disk == Disk::ListLinksToOther) {
+        QVERIFY(writeFileContents(other, OtherBytes));
+        QVERIFY(chmod(QFile::encodeName(other).constData(), mode_t(otherMode)) == 0);
+        QVERIFY(QFile::link(other, disk == Disk::TargetLinksToOther ? target : list));
+    }
+    const QByteArray listBefore =
+        disk == Disk::ListLastLineUnended ? EarlierLines.chopped(2) : EarlierLines;
     if (disk == Disk::ListIsFolder)
         QVERIFY(QDir(folder).mkdir(ListName));
-    else
-        QVERIFY(writeFileContents(list, EarlierLines));
+    else if (disk == Disk::ListDangling)
+        QVERIFY(QFile::link(other, list));
+    else if (disk == Disk::ListIsFifo)
+        QVERIFY(mkfifo(QFile::encodeName(list).constData(), 0644) == 0);
+    else if (disk != Disk::ListLinksToOther)
+        QVERIFY(writeFileContents(list, listBefore));
     if (disk == Disk::ListReadOnly)
         QVERIFY(QFile::setPermissions(list, QFile::ReadOwner | QFile::ReadGroup));
+    const QString targetKind = entryKind(target);
+    const QString listKind = entryKind(list);
     // Afterwards the folder holds what it holds now, but for a folder that goes away.
     QStringList entriesAfter = folderEntries(folder);
     if (disk == Disk::FolderGoesAway)
@@ -240,6 +317,10 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
         QCOMPARE(server.requestCount(), 0);
         QVERIFY(f.progressCaptions().isEmpty());
     }
+    // The target is of its kind still: a file, the link kept, the FIFO left alone.
+    QCOMPARE(entryKind(target), report.isEmpty() && targetKind == "none" ? "file" : targetKind);
+    if (oldFileAtTarget)
+        QCOMPARE(fileMode(target), OldMode);
     if (report.isEmpty()) {
         QCOMPARE(f.dialogs.order, (QStringList{"save", "message"}));
         QCOMPARE(fileContents(target), testBody(BodySize));
@@ -259,12 +340,25 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
     }
     // Nothing new beside the target: no temporary file, no folder made for it.
     QCOMPARE(folderEntries(folder), entriesAfter);
+    // The list as it was, of its kind; a line for the saved file only where the list is the
+    // folder's own file and the saved file is not itself the list.
+    QCOMPARE(entryKind(list), listKind);
+    const QByteArray line = '"' + targetName.toUtf8() + "\"  " + url.toUtf8() + "\r\n";
     if (disk == Disk::ListIsFolder)
         QVERIFY(folderEntries(list).isEmpty());
-    else if (disk == Disk::ListReadOnly)
-        QCOMPARE(fileContents(list), EarlierLines + "\"a.jpg\"  " + url.toUtf8() + "\r\n");
-    else
-        QCOMPARE(fileContents(list), EarlierLines);
+    else if (disk == Disk::TargetIsTheList)
+        QCOMPARE(fileContents(list), testBody(BodySize));
+    else if (listKind == "file")
+        QCOMPARE(fileContents(list), report.isEmpty() ? EarlierLines + line : listBefore);
+    // The other file: the download's through the target's link, untouched behind the list's,
+    // not made behind a dangling one; its mode as it was.
+    if (disk == Disk::TargetLinksToOther || disk == Disk::ListLinksToOther) {
+        QCOMPARE(fileContents(other),
+                 disk == Disk::TargetLinksToOther ? testBody(BodySize) : OtherBytes);
+        QCOMPARE(fileMode(other), otherMode);
+    }
+    if (disk == Disk::ListDangling)
+        QCOMPARE(entryKind(other), QStringLiteral("none"));
 }
 
 int main(int argc, char** argv) {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 // The file's bytes; a text that no file holds when it cannot be read.
@@ -33,4 +34,25 @@ inline QByteArray originMark(const QString& path) {
     const ssize_t size =
         getxattr(QFile::encodeName(path).constData(), "user.xdg.origin.url", value, sizeof value);
     return size < 0 ? QByteArray() : QByteArray(value, size);
+}
+
+// What the folder entry is, as lstat sees it: "file", "link", "fifo", "folder", "other" or "none".
+inline QString entryKind(const QString& path) {
+    struct stat status {};
+    if (lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return QStringLiteral("none");
+    if (S_ISLNK(status.st_mode))
+        return QStringLiteral("link");
+    if (S_ISFIFO(status.st_mode))
+        return QStringLiteral("fifo");
+    if (S_ISDIR(status.st_mode))
+        return QStringLiteral("folder");
+    return S_ISREG(status.st_mode) ? QStringLiteral("file") : QStringLiteral("other");
+}
+
+// The permission bits of the file (through links); -1 when there is none.
+inline int fileMode(const QString& path) {
+    struct stat status {};
+    return stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777)
+                                                                   : -1;
 }
