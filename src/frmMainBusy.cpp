@@ -14,9 +14,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+namespace {
+// A person who presses Esc again and again to stop a download goes on for a moment after it has
+// stopped; those presses are still meant for the download, not for the report that follows.
+constexpr quint64 KeyBurstMs = 750;
+} // namespace
+
 // The window system may deliver keys that were pressed during a download only after it has
 // ended, to whichever window is then active: the report, or the idle window. Any key stamped no
-// later than the end of the busy state is dropped, in every window of the program.
+// later than the end of the busy state, or within a burst's length after it, is dropped, in every
+// window of the program.
 class frmMain::StaleKeyDrop final : public QObject {
 public:
     using QObject::QObject;
@@ -53,7 +60,7 @@ void frmMain::SetBusy(bool busy) {
         if (const std::optional<quint64> now = Platform::instance().inputEventTime()) {
             if (!staleKeyDrop)
                 staleKeyDrop = new StaleKeyDrop(this);
-            staleKeyDrop->dropUntil(*now);
+            staleKeyDrop->dropUntil(*now + KeyBurstMs);
         }
     }
     Busy = busy;

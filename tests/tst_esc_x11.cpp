@@ -149,12 +149,18 @@ void tst_esc_x11::escCancelsAtOnce() {
 
 void tst_esc_x11::pressesMadeWhileBusyActNoMore_data() {
     QTest::addColumn<bool>("realReport"); // otherwise the presses reach the idle window
-    QTest::newRow("report open") << true;
-    QTest::newRow("idle window") << false;
+    // The burst's last three presses are stamped as made while busy, or as made just after the
+    // first one has stopped the download.
+    QTest::addColumn<bool>("afterTheEnd");
+    QTest::newRow("report open") << true << false;
+    QTest::newRow("idle window") << false << false;
+    QTest::newRow("report open, pressed after the end") << true << true;
+    QTest::newRow("idle window, pressed after the end") << false << true;
 }
 
 void tst_esc_x11::pressesMadeWhileBusyActNoMore() {
     QFETCH(bool, realReport);
+    QFETCH(bool, afterTheEnd);
     QuietPeer peer(false);
     const QString target = m_folder.filePath(QStringLiteral("a.jpg"));
     WindowFixture f;
@@ -183,16 +189,18 @@ void tst_esc_x11::pressesMadeWhileBusyActNoMore() {
                           : f.looksAtRest();
         },
         [&] {
+            const quint32 stamp = afterTheEnd ? serverTime() : pressedAt;
             for (int i = 0; i < 3; ++i)
-                m_keyboard.escape(report ? *report : static_cast<QWidget&>(f.window), pressedAt);
+                m_keyboard.escape(report ? *report : static_cast<QWidget&>(f.window), stamp);
         });
-    // What the three would do, they have done by now. A later Esc closes the report.
+    // What the three would do, they have done by now. A later Esc, past a burst's length, closes
+    // the report.
     QElapsedTimer sinceBurst;
     person.add(
         [&] {
             if (!sinceBurst.isValid())
                 sinceBurst.start();
-            return sinceBurst.elapsed() >= 300;
+            return sinceBurst.elapsed() >= 1500;
         },
         [&] {
             reportOpenAfterTheBurst = report && report->isVisible();
