@@ -37,7 +37,17 @@ OpenBox whileOpen(const std::function<void()>& open) {
         // The window manager places and decorates the box after it is mapped.
         if (!QTest::qWaitFor([box] { return box->frameGeometry() != box->geometry(); }, 10000))
             qWarning("the window manager did not decorate the box");
-        QTest::qWait(100);
+        // A busy machine may see it placed more than once; what counts is where it comes to rest.
+        QRect last;
+        QTest::qWaitFor(
+            [&] {
+                const QRect now = box->frameGeometry();
+                const bool still = now == last;
+                last = now;
+                QTest::qWait(150);
+                return still && box->frameGeometry() == now;
+            },
+            10000);
         seen.parent = box->parentWidget();
         seen.frame = box->frameGeometry();
         seen.width = box->width();
@@ -124,8 +134,8 @@ void tst_message_boxes::everyBoxIsPlainTextWideAndOverTheWindow() {
     QProcess other;
     if (!ownerGiven) {
         other.start(QStringLiteral(DND_PEER), {QStringLiteral("target")});
-        QTRY_VERIFY(other.canReadLine());
-        QTRY_VERIFY(!QApplication::activeWindow());
+        QTRY_VERIFY_WITH_TIMEOUT(other.canReadLine(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeWindow(), 20000);
     }
     const OpenBox box = whileOpen([&] { show(dialogs, ownerGiven ? w.get() : nullptr); });
     other.kill();
