@@ -70,8 +70,8 @@ void frmMain::DownloadFile(QString URL) {
 
 void frmMain::BlockReceived(QByteArrayView Block, qint64 ReceivedBytes, qint64 TotalBytes,
                             bool& Cancel) {
-    // An empty block, while nothing arrives, only lets events through and asks for a cancel: the
-    // counts it brings have been shown already.
+    // An empty block comes while nothing arrives, right after the request has let events
+    // through itself: it only asks for a cancel, and the counts it brings have been shown.
     if (!Block.isEmpty()) {
         const QString total = TotalBytes > 0 ? tsFormatLong(TotalBytes) : QStringLiteral("???");
         setWindowTitle(
@@ -79,8 +79,8 @@ void frmMain::BlockReceived(QByteArrayView Block, qint64 ReceivedBytes, qint64 T
         if (TotalBytes > 0)
             Platform::instance().showTaskbarProgress(static_cast<double>(ReceivedBytes) /
                                                      TotalBytes);
+        QCoreApplication::processEvents();
     }
-    QCoreApplication::processEvents();
     if (CancelRequested) {
         CancelRequested = false;
         Cancel = true;

@@ -9,8 +9,8 @@ public:
     // A block of the response body: what arrived since the last call. ReceivedBytes counts the
     // body so far, this block included; TotalBytes is the body's announced size, 0 or less when
     // the server gave none (or has not answered yet). Setting Cancel stops the transfer, which
-    // then counts as failed. Also called with an empty block and the counts unchanged whenever
-    // the request lets events through, connecting and waiting included, so that a cancel is
+    // then counts as failed. Also called with an empty block and the counts unchanged right after
+    // the request has let events through, connecting and waiting included, so that a cancel is
     // never held up until data comes.
     virtual void BlockReceived(QByteArrayView Block, qint64 ReceivedBytes, qint64 TotalBytes,
                                bool& Cancel) = 0;
