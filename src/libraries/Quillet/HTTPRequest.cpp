@@ -318,9 +318,11 @@ bool HTTPRequest::SplitURL(const QString& URL, QString& Scheme, QString& ServerN
                            QString& ObjectPath) {
     const Result<const CurlLibrary::Functions*> curl = CurlLibrary::load();
     m_split = curl ? UrlCheck::mayFetch(URL) : failure(curl.why());
-    const Result<CurlUrl::Parts> split =
-        m_split ? CurlUrl::split(URL) : Result<CurlUrl::Parts>(CurlUrl::Parts());
-    const CurlUrl::Parts parts = split ? *split : CurlUrl::Parts();
+    CurlUrl::Parts parts;
+    if (m_split) {
+        if (const Result<CurlUrl::Parts> split = CurlUrl::split(URL))
+            parts = *split;
+    }
     m_scheme = parts.scheme;
     // Sent as libcurl sends a URL's credentials: HTTP Basic, to that host only.
     m_user = parts.user;
