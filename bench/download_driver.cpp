@@ -10,7 +10,7 @@
 //   download_driver URL TARGET_PATH
 #include "Application.h"
 #include "frmMain.h"
-#include "gui/Dialogs.h"
+#include "libraries/Quillet/DialogBackend.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
     const QString url = QString::fromLocal8Bit(argv[1]);
     const QString target = QString::fromLocal8Bit(argv[2]);
     SaveAsAnswers answers(target);
-    Dialogs::setBackend(&answers);
+    DialogBackend::install(&answers);
 
     auto* window = new frmMain;
     window->show();

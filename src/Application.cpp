@@ -1,7 +1,7 @@
 #include "Application.h"
 
-#include "gui/Dialogs.h"
 #include "libraries/LibraryError.h"
+#include "libraries/Quillet/DialogBackend.h"
 #include "libraries/Quillet/StdDialogs.h"
 
 #include <QLibraryInfo>
@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 Application::Application(int& argc, char** argv)
-    : QApplication(argc, argv), m_previousDialogs(Dialogs::setBackend(&m_dialogs)) {
+    : QApplication(argc, argv), m_previousDialogs(DialogBackend::install(&m_dialogs)) {
     setOrganizationName(QStringLiteral("Tovrel"));
     setApplicationName(QStringLiteral("vexmor-link-parser"));
     setApplicationVersion(version());
@@ -23,7 +23,7 @@ Application::Application(int& argc, char** argv)
 }
 
 Application::~Application() {
-    Dialogs::setBackend(m_previousDialogs);
+    DialogBackend::install(m_previousDialogs);
 }
 
 QString Application::title() {

@@ -5,7 +5,7 @@
 #include "gui/LineEditPress.h"
 #include "gui/WindowFont.h"
 #include "libraries/TovrelSupport/TovrelSupport.h"
-#include "modMain.h"
+#include "LinkConversion.h"
 
 #include <algorithm>
 #include <limits>

@@ -2,7 +2,7 @@
 #include "frmMain.h"
 
 #include "Application.h"
-#include "gui/Dialogs.h"
+#include "Dialogs.h"
 #include "gui/KeyCodes.h"
 #include "libraries/Quillet/StdDialogs.h"
 #include "libraries/TovrelSupport/TovrelSupport.h"

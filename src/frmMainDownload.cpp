@@ -3,8 +3,8 @@
 #include "frmMain.h"
 
 #include "Application.h"
+#include "Dialogs.h"
 #include "Download.h"
-#include "gui/Dialogs.h"
 #include "libraries/Quillet/FileDialog.h"
 #include "libraries/Quillet/StdDialogs.h"
 #include "libraries/TovrelSupport/TovrelSupport.h"

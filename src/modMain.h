@@ -1,28 +1,9 @@
 #pragma once
-// Start-up and the conversion of newsletter links into direct picture links.
-
-#include <optional>
-#include <QString>
+// Start-up of the program.
 
 namespace modMain {
 
-// What every newsletter link begins with: "http://" + PageHost + "/download.php?".
-QString PageURLPrefix();
-// What every direct link begins with: "http://" + PictureHost + "/".
-QString PictureURLPrefix();
-
 // Registers the program with the desktop, gives its windows the icon and shows the main window.
 void Main();
-
-// The direct picture link for a newsletter link: PageURLPrefix followed by exactly the two
-// parameters "path=" and "img=", in either order. Nothing for anything else.
-std::optional<QString> DirectURLFor(const QString& link);
-
-// The same, with a link that breaks the grammar reported in a message box; it gives the empty
-// string.
-QString GetDirectURL(const QString& link);
-
-// The text after the last "/"; the whole text when it has none.
-QString GetLastPathPart(const QString& text);
 
 } // namespace modMain

@@ -1,4 +1,4 @@
-#include "modMain.h"
+#include "LinkConversion.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 // The built program on a real X display with a window manager, started as a person starts it and
 // driven with real key presses (xdotool); its boxes are read back through the clipboard and its
 // looks through screenshots of the screen.
-#include "modMain.h"
+#include "LinkConversion.h"
 #include "support/PublishedRootPicture.h"
 #include "support/TelltalePicture.h"
 

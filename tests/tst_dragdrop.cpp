@@ -2,7 +2,7 @@
 // as the platform delivers them.
 #include "frmMain.h"
 #include "gui/DropText.h"
-#include "modMain.h"
+#include "LinkConversion.h"
 #include "support/frmMainTestAccess.h"
 #include "support/WindowFixture.h"
 

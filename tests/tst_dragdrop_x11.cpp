@@ -1,9 +1,8 @@
 // Real drags between this program's window and another program on an X server, driven with
 // xdotool as a person would drag with the mouse.
 #include "frmMain.h"
-#include "gui/Dialogs.h"
 #include "gui/QtDialogBackend.h"
-#include "modMain.h"
+#include "LinkConversion.h"
 #include "support/Steps.h"
 #include "support/WindowFixture.h"
 
@@ -212,8 +211,8 @@ void tst_dragdrop_x11::badTextFromAnotherProgramIsReportedOverTheWindow() {
     f->window.move(60, 700);
     QTRY_COMPARE(f->window.pos(), QPoint(60, 700));
     QtDialogBackend qtDialogs;
-    DialogBackend* scripted = Dialogs::setBackend(&qtDialogs);
-    const auto restore = qScopeGuard([scripted] { Dialogs::setBackend(scripted); });
+    DialogBackend* scripted = DialogBackend::install(&qtDialogs);
+    const auto restore = qScopeGuard([scripted] { DialogBackend::install(scripted); });
     Peer source({QStringLiteral("source"), QStringLiteral("not a link")});
     QTRY_VERIFY_WITH_TIMEOUT(source.said(QStringLiteral("ready")), Timeout);
 

@@ -1,5 +1,6 @@
 // The download's progress on the taskbar or dock: the launcher-entry signals that the window
 // sends on a session bus of the test's own, as a dock would receive them.
+#include "libraries/TovrelSupport/TovrelSupport.h"
 #include "support/TestHttpServer.h"
 #include "support/WindowFixture.h"
 
@@ -63,6 +64,8 @@ private:
 };
 
 void tst_taskbar_progress::initTestCase() {
+    // As the program does at start: the progress names the desktop entry registered here.
+    tsRegisterAppPath();
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
     QVERIFY2(!daemon.isEmpty(), "dbus-daemon is not installed");
     bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),

@@ -1,4 +1,5 @@
 #include "frmMain.h"
+#include "LinkConversion.h"
 #include "modMain.h"
 #include "support/WindowFixture.h"
 

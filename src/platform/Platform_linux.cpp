@@ -5,6 +5,7 @@
 #include "platform/linux/X11ServerTime.h"
 
 #include <fcntl.h>
+#include <optional>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -76,11 +77,17 @@ public:
             fchmod(file.handle(), (status.st_mode & 07777) | S_IWUSR);
     }
 
-    void showTaskbarProgress(std::optional<double> done) override { m_launcherEntry.show(done); }
+    void showTaskbarProgress(std::optional<double> done) override {
+        // The entry is the one the program registered itself under (tsRegisterAppPath) by the
+        // time anything is shown.
+        if (!m_launcherEntry)
+            m_launcherEntry.emplace(QGuiApplication::desktopFileName() +
+                                    QStringLiteral(".desktop"));
+        m_launcherEntry->show(done);
+    }
 
 private:
-    // The installed desktop entry is named after the application id.
-    LauncherEntry m_launcherEntry{QStringLiteral(VEXMOR_APP_ID ".desktop")};
+    std::optional<LauncherEntry> m_launcherEntry;
 };
 
 } // namespace

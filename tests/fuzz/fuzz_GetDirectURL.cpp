@@ -1,7 +1,7 @@
 // GetDirectURL gives either nothing, after exactly one report of the bad link, or a whole direct
 // link, without a report.
 #include "FuzzInput.h"
-#include "modMain.h"
+#include "LinkConversion.h"
 #include "support/ScriptedDialogs.h"
 
 using modMain::GetDirectURL;

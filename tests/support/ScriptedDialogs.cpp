@@ -22,13 +22,13 @@ public:
 
 UnexpectedDialogs unexpectedDialogs;
 [[maybe_unused]] const bool unexpectedDialogsInstalled =
-    (Dialogs::setBackend(&unexpectedDialogs), true);
+    (DialogBackend::install(&unexpectedDialogs), true);
 } // namespace
 
-ScriptedDialogs::ScriptedDialogs() : m_previous(Dialogs::setBackend(this)) {}
+ScriptedDialogs::ScriptedDialogs() : m_previous(DialogBackend::install(this)) {}
 
 ScriptedDialogs::~ScriptedDialogs() {
-    Dialogs::setBackend(m_previous);
+    DialogBackend::install(m_previous);
 }
 
 void ScriptedDialogs::opened(const QString& kind) {

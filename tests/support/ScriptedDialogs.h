@@ -2,7 +2,7 @@
 // Answers the program's dialogs as a test says and records what was asked. Installed for its
 // lifetime; no test ever waits on a modal dialog.
 
-#include "gui/Dialogs.h"
+#include "libraries/Quillet/DialogBackend.h"
 
 #include <functional>
 #include <QList>

@@ -1,12 +1,9 @@
-#include "gui/Dialogs.h"
+#include "Dialogs.h"
 
 #include "Application.h"
+#include "libraries/Quillet/DialogBackend.h"
 
 #include <QApplication>
-
-DialogBackend* Dialogs::setBackend(DialogBackend* backend) {
-    return DialogBackend::install(backend);
-}
 
 void Dialogs::critical(const QString& text) {
     DialogBackend::installed().message(QApplication::activeWindow(), Application::title(), text,

@@ -2,16 +2,11 @@
 // The program's message boxes, on the dialogs that the component library shows (and that tests
 // answer instead).
 
-#include "libraries/Quillet/DialogBackend.h"
-
 #include <QString>
 
 class QWidget;
 
 namespace Dialogs {
-// Installs dialogs (not owned) and returns those they replace.
-DialogBackend* setBackend(DialogBackend* backend);
-
 // A critical box with a single OK button, captioned with the application title.
 void critical(const QString& text);
 
