@@ -72,9 +72,9 @@ private:
 
     bool IsBusy() const;
     void SetBusy(bool busy);
-    // Drops key events made while busy that reach a window only afterwards.
-    class StaleKeyDrop;
-    StaleKeyDrop* staleKeyDrop = nullptr;
+    // Drops the Esc presses of a burst begun while busy that reach a window afterwards.
+    class EscBurstDrop;
+    EscBurstDrop* escBurstDrop = nullptr;
     void SessionEnding();
 
     // The download of either row's link into a file that the user picks, and the progress that

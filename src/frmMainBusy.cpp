@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "Dialogs.h"
+#include "gui/EscBurst.h"
 #include "gui/KeyCodes.h"
 #include "libraries/Quillet/StdDialogs.h"
 #include "libraries/TovrelSupport/TovrelSupport.h"
@@ -14,23 +15,24 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-// A person who presses Esc again and again to stop a download goes on for a moment after it has
-// stopped; those presses are still meant for the download, not for the report that follows.
-constexpr quint64 KeyBurstMs = 750;
-} // namespace
-
-// The window system may deliver keys that were pressed during a download only after it has
-// ended, to whichever window is then active: the report, or the idle window. Any key stamped no
-// later than the end of the busy state, or within a burst's length after it, is dropped, in every
-// window of the program.
-class frmMain::StaleKeyDrop final : public QObject {
+// The window system may deliver Esc presses of a burst made while busy only after the download has
+// ended, and the person may go on pressing for a moment; either way they would reach whichever
+// window then takes the keys: the report, the question or the idle window, which they close.
+// The filter watches the keys of every window of the program while busy and drops the burst's
+// presses afterwards; it is gone as soon as the burst has ended.
+class frmMain::EscBurstDrop final : public QObject {
 public:
     using QObject::QObject;
 
-    void dropUntil(quint64 time) {
-        m_until = time;
+    void watchWhileBusy() {
+        m_burst = {};
+        m_busy = true;
         QCoreApplication::instance()->installEventFilter(this);
+    }
+
+    void dropTheBurst() {
+        m_busy = false;
+        stopUnlessRunning();
     }
 
 protected:
@@ -38,15 +40,34 @@ protected:
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease &&
             event->type() != QEvent::ShortcutOverride)
             return false;
-        const quint64 stamp = static_cast<QKeyEvent*>(event)->timestamp();
-        // An event without a stamp is not the window system's. X11's clock has 32 bits and
-        // wraps, so only the difference counts.
-        return stamp != 0 && static_cast<qint32>(static_cast<quint32>(stamp) -
-                                                 static_cast<quint32>(m_until)) <= 0;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // An event without a stamp is not the keyboard's but one that a program made.
+        if (key->timestamp() == 0)
+            return false;
+        const EscBurst::Press press{static_cast<quint32>(key->timestamp()),
+                                    key->key() == Qt::Key_Escape, key->isAutoRepeat()};
+        if (m_busy) {
+            if (event->type() != QEvent::KeyRelease)
+                m_burst.pressedWhileBusy(press);
+            return false;
+        }
+        // The release of a dropped press goes with it.
+        if (event->type() == QEvent::KeyRelease)
+            return press.escape;
+        // Qt asks about a press as a shortcut first, with the same stamp, so both get one answer.
+        const bool drop = m_burst.dropsAfterwards(press);
+        stopUnlessRunning();
+        return drop;
     }
 
 private:
-    quint64 m_until = 0;
+    void stopUnlessRunning() {
+        if (!m_burst.running())
+            QCoreApplication::instance()->removeEventFilter(this);
+    }
+
+    EscBurst m_burst;
+    bool m_busy = false;
 };
 
 bool frmMain::IsBusy() const {
@@ -57,16 +78,15 @@ void frmMain::SetBusy(bool busy) {
     if (!busy && Busy) {
         // Keys still queued reach Form_KeyDown while busy, where they only ask for a cancel.
         QCoreApplication::processEvents();
-        if (const std::optional<quint64> now = Platform::instance().inputEventTime()) {
-            if (!staleKeyDrop)
-                staleKeyDrop = new StaleKeyDrop(this);
-            staleKeyDrop->dropUntil(*now + KeyBurstMs);
-        }
+        escBurstDrop->dropTheBurst();
     }
     Busy = busy;
     const std::array<QWidget*, 4> inputs{txtDirectURL, txtSourceURL, cmdDownloadDirect,
                                          cmdDownloadSource};
     if (busy) {
+        if (!escBurstDrop)
+            escBurstDrop = new EscBurstDrop(this);
+        escBurstDrop->watchWhileBusy();
         for (QWidget* input : inputs)
             input->setEnabled(false);
         // With every control disabled the window itself takes the keys, so Esc still reaches

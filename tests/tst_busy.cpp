@@ -8,7 +8,9 @@
 #include "support/WindowFixture.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -20,6 +22,23 @@ using Reply = TestHttpServer::Reply;
 namespace {
 
 const QString Cancelled = QStringLiteral("Скачивание отменено.");
+
+struct StampedKey {
+    Qt::Key key;
+    quint64 stamp;
+};
+
+// A key pressed and released where the window's keyboard focus is, stamped as the window system
+// stamps it: `stamp` ms on its clock.
+void pressStamped(const StampedKey& pressed, QWidget& window) {
+    QWidget* focus = window.focusWidget();
+    QWidget* target = focus ? focus : &window;
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, pressed.key, Qt::NoModifier);
+        event.setTimestamp(pressed.stamp);
+        QApplication::sendEvent(target, &event);
+    }
+}
 
 // A server whose one picture waits, before its first byte, until the test lets it go on.
 struct HeldPicture {
@@ -37,6 +56,8 @@ struct HeldPicture {
 
 } // namespace
 
+Q_DECLARE_METATYPE(StampedKey)
+
 class tst_busy : public QObject {
     Q_OBJECT
 private slots:
@@ -47,6 +68,8 @@ private slots:
     void escWhileBusyRequestsOneCancellation();
     void closingIsRefusedWhileBusy();
     void enteringBusyClearsALeftoverCancellation();
+    void escBurstAfterTheEnd_data();
+    void escBurstAfterTheEnd();
     void endingTheSessionAbandonsARunningDownload();
     void idleKeys_data();
     void idleKeys();
@@ -145,6 +168,43 @@ void tst_busy::enteringBusyClearsALeftoverCancellation() {
     server.route("/b.jpg", Reply::ok("the next picture"));
     f->downloadDirect(server.url("/b.jpg"), folder->filePath(QStringLiteral("b.jpg")));
     QCOMPARE(f->dialogs.order, (QStringList{"save", "message"}));
+}
+
+void tst_busy::escBurstAfterTheEnd_data() {
+    QTest::addColumn<bool>("inADialog"); // otherwise in the idle window
+    QTest::addColumn<QList<StampedKey>>("afterwards");
+    QTest::addColumn<bool>("opensReadMe");
+    QTest::addColumn<bool>("staysOpen");
+    // The burst's first Esc is pressed while busy, at 1000 ms.
+    QList<StampedKey> burst;
+    for (quint64 stamp = 1300; stamp <= 4000; stamp += 300)
+        burst.append({Qt::Key_Escape, stamp});
+    QTest::newRow("the burst goes on") << false << burst << false << true;
+    QTest::newRow("the burst goes on in a dialog") << true << burst << false << true;
+    QTest::newRow("Esc after a pause")
+        << false << QList<StampedKey>{{Qt::Key_Escape, 2000}} << false << false;
+    QTest::newRow("Esc after a pause in a dialog")
+        << true << QList<StampedKey>{{Qt::Key_Escape, 2000}} << false << false;
+    QTest::newRow("another key right after the end")
+        << false << QList<StampedKey>{{Qt::Key_F1, 1050}, {Qt::Key_Escape, 1100}} << true << false;
+}
+
+void tst_busy::escBurstAfterTheEnd() {
+    QFETCH(bool, inADialog);
+    QFETCH(QList<StampedKey>, afterwards);
+    QFETCH(bool, opensReadMe);
+    QFETCH(bool, staysOpen);
+    Access::setBusy(f->window, true);
+    pressStamped({Qt::Key_Escape, 1000}, f->window);
+    Access::setBusy(f->window, false);
+    QDialog dialog(&f->window);
+    if (inADialog)
+        dialog.show();
+    QWidget& target = inADialog ? static_cast<QWidget&>(dialog) : f->window;
+    for (const StampedKey& key : afterwards)
+        pressStamped(key, target);
+    QCOMPARE(f->platform.opened.size(), opensReadMe ? 1 : 0);
+    QCOMPARE(target.isVisible(), staysOpen);
 }
 
 void tst_busy::endingTheSessionAbandonsARunningDownload() {

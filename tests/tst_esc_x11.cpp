@@ -1,9 +1,11 @@
 // Esc during a download through the real window on a real X server: it cancels at once at any
-// stage, and presses made while busy never act after the download has ended.
+// stage; the presses of a burst made while busy never act after the download has ended, however
+// long it goes on; and with no burst, the question and the report take their keys at once.
 #include "frmMain.h"
+#include "gui/EscBurst.h"
 #include "gui/QtDialogBackend.h"
-#include "platform/linux/X11ServerTime.h"
 #include "support/QuietPeer.h"
+#include "support/TestHttpServer.h"
 #include "support/WindowFixture.h"
 
 #include <memory>
@@ -21,6 +23,7 @@
 namespace {
 
 constexpr xcb_keysym_t EscapeKeysym = 0xff1b;
+constexpr xcb_keysym_t ReturnKeysym = 0xff0d;
 
 // A person at the X server's keyboard: key presses that the server delivers to the program as it
 // delivers the keyboard's, stamped with the time they say.
@@ -28,28 +31,54 @@ class Keyboard {
 public:
     Keyboard() : m_connection(xcb_connect(nullptr, nullptr), xcb_disconnect) {
         const xcb_setup_t* setup = xcb_get_setup(m_connection.get());
-        m_root = xcb_setup_roots_iterator(setup).data->root;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+        m_root = screen->root;
         const auto cookie = xcb_get_keyboard_mapping(m_connection.get(), setup->min_keycode,
                                                      setup->max_keycode - setup->min_keycode + 1);
         xcb_get_keyboard_mapping_reply_t* mapping =
             xcb_get_keyboard_mapping_reply(m_connection.get(), cookie, nullptr);
         const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping);
         const int count = xcb_get_keyboard_mapping_keysyms_length(mapping);
-        for (int i = 0; i < count; ++i) {
-            if (keysyms[i] == EscapeKeysym) {
-                m_escape = xcb_keycode_t(setup->min_keycode + i / mapping->keysyms_per_keycode);
-                break;
-            }
+        for (int i = count - 1; i >= 0; --i) {
+            const auto keycode =
+                xcb_keycode_t(setup->min_keycode + i / mapping->keysyms_per_keycode);
+            if (keysyms[i] == EscapeKeysym)
+                m_escape = keycode;
+            else if (keysyms[i] == ReturnKeysym)
+                m_return = keycode;
         }
         free(mapping);
+        // The server tells its time only in events: a change of a property on a window of the
+        // keyboard's own brings a PropertyNotify stamped with it.
+        m_clockWindow = xcb_generate_id(m_connection.get());
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(m_connection.get(), XCB_COPY_FROM_PARENT, m_clockWindow, m_root, 0, 0, 1,
+                          1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                          XCB_CW_EVENT_MASK, &events);
     }
 
-    // Esc pressed and released at `time` (the server's clock) in the window.
-    void escape(const QWidget& window, quint32 time) {
+    // The server's time now, in its milliseconds.
+    quint32 now() {
+        xcb_change_property(m_connection.get(), XCB_PROP_MODE_APPEND, m_clockWindow,
+                            XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+        xcb_flush(m_connection.get());
+        while (xcb_generic_event_t* event = xcb_wait_for_event(m_connection.get())) {
+            const bool stamped = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY;
+            const quint32 time =
+                stamped ? reinterpret_cast<xcb_property_notify_event_t*>(event)->time : 0;
+            free(event);
+            if (stamped)
+                return time;
+        }
+        return 0;
+    }
+
+    // The key pressed and released at `time` (the server's clock) in the window.
+    void press(Qt::Key key, const QWidget& window, quint32 time) {
         for (const uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
             xcb_key_press_event_t event{};
             event.response_type = type;
-            event.detail = m_escape;
+            event.detail = key == Qt::Key_Escape ? m_escape : m_return;
             event.time = time;
             event.root = m_root;
             event.event = xcb_window_t(window.winId());
@@ -61,15 +90,20 @@ public:
         }
         xcb_flush(m_connection.get());
     }
+    void escape(const QWidget& window, quint32 time) { press(Qt::Key_Escape, window, time); }
 
 private:
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_connection;
     xcb_window_t m_root = 0;
+    xcb_window_t m_clockWindow = 0;
     xcb_keycode_t m_escape = 9;
+    xcb_keycode_t m_return = 36;
 };
 
-quint32 serverTime() {
-    return readX11ServerTime().value_or(0);
+// The dialog that has the keyboard focus, if any.
+QWidget* focusedDialog() {
+    QWidget* dialog = QApplication::activeModalWidget();
+    return dialog && QGuiApplication::focusWindow() == dialog->windowHandle() ? dialog : nullptr;
 }
 
 // The real dialogs, but the Save As dialog answered with the path.
@@ -85,7 +119,15 @@ private:
     DialogBackend* m_previous;
 };
 
+// A key and when it is stamped, in ms after the Esc that stopped the download.
+struct LatePress {
+    Qt::Key key;
+    quint32 after;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(LatePress)
 
 class tst_esc_x11 : public QObject {
     Q_OBJECT
@@ -93,17 +135,39 @@ private slots:
     void init();
     void escCancelsAtOnce_data();
     void escCancelsAtOnce();
-    void pressesMadeWhileBusyActNoMore_data();
-    void pressesMadeWhileBusyActNoMore();
+    void burstAfterTheEnd_data();
+    void burstAfterTheEnd();
+    void answersWithoutABurst_data();
+    void answersWithoutABurst();
 
 private:
+    // A step after `person`'s others: a dialog still open 3 s after them is closed, so that
+    // nothing waits on it for good, and `stayed` tells.
+    void closeWhatStays(Steps& person, bool& stayed);
+
     QTemporaryDir m_folder;
     Keyboard m_keyboard;
 };
 
 void tst_esc_x11::init() {
     QVERIFY(m_folder.isValid());
-    QVERIFY(readX11ServerTime());
+    QVERIFY(m_keyboard.now() != 0);
+}
+
+void tst_esc_x11::closeWhatStays(Steps& person, bool& stayed) {
+    auto since = std::make_shared<QElapsedTimer>();
+    person.add(
+        [since] {
+            if (!since->isValid())
+                since->start();
+            return !QApplication::activeModalWidget() || since->elapsed() >= 3000;
+        },
+        [&stayed] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                stayed = true;
+                dialog->close();
+            }
+        });
 }
 
 void tst_esc_x11::escCancelsAtOnce_data() {
@@ -130,7 +194,7 @@ void tst_esc_x11::escCancelsAtOnce() {
         },
         [&] {
             sincePress.start();
-            m_keyboard.escape(f.window, serverTime());
+            m_keyboard.escape(f.window, m_keyboard.now());
         });
     person.start();
     qint64 pressToRest = -1;
@@ -147,20 +211,30 @@ void tst_esc_x11::escCancelsAtOnce() {
     QVERIFY(f.window.isVisible());
 }
 
-void tst_esc_x11::pressesMadeWhileBusyActNoMore_data() {
+void tst_esc_x11::burstAfterTheEnd_data() {
     QTest::addColumn<bool>("realReport"); // otherwise the presses reach the idle window
-    // The burst's last three presses are stamped as made while busy, or as made just after the
-    // first one has stopped the download.
-    QTest::addColumn<bool>("afterTheEnd");
-    QTest::newRow("report open") << true << false;
-    QTest::newRow("idle window") << false << false;
-    QTest::newRow("report open, pressed after the end") << true << true;
-    QTest::newRow("idle window, pressed after the end") << false << true;
+    // Delivered once the download has ended and the report or the window has the focus.
+    QTest::addColumn<QList<LatePress>>("afterwards");
+    QTest::addColumn<bool>("dropped");
+    // Far longer than any fixed time after the end would cover.
+    QList<LatePress> burst;
+    for (quint32 after = 300; after <= 3000; after += 300)
+        burst.append({Qt::Key_Escape, after});
+    const quint32 pause = EscBurst::MaxPauseMs + 300;
+    QTest::newRow("a burst, report open") << true << burst << true;
+    QTest::newRow("a burst, idle window") << false << burst << true;
+    QTest::newRow("Enter right after the end, report open")
+        << true << QList<LatePress>{{Qt::Key_Return, 100}} << false;
+    QTest::newRow("Esc after a pause, report open")
+        << true << QList<LatePress>{{Qt::Key_Escape, pause}} << false;
+    QTest::newRow("Esc after a pause, idle window")
+        << false << QList<LatePress>{{Qt::Key_Escape, pause}} << false;
 }
 
-void tst_esc_x11::pressesMadeWhileBusyActNoMore() {
+void tst_esc_x11::burstAfterTheEnd() {
     QFETCH(bool, realReport);
-    QFETCH(bool, afterTheEnd);
+    QFETCH(QList<LatePress>, afterwards);
+    QFETCH(bool, dropped);
     QuietPeer peer(false);
     const QString target = m_folder.filePath(QStringLiteral("a.jpg"));
     WindowFixture f;
@@ -170,53 +244,94 @@ void tst_esc_x11::pressesMadeWhileBusyActNoMore() {
     f.window.activateWindow();
     QVERIFY(f.waitActive());
 
-    // A burst of four: the first cancels; the server delivers the other three, stamped as
-    // pressed while busy, only once the download has ended.
-    quint32 pressedAt = 0;
+    quint32 first = 0;
     QPointer<QWidget> report;
-    bool reportOpenAfterTheBurst = false;
+    bool reportOpen = false;
+    bool windowOpen = false;
+    bool stayed = false;
     Steps person;
     person.add([&] { return f.looksBusy(); },
                [&] {
-                   pressedAt = serverTime();
-                   m_keyboard.escape(f.window, pressedAt);
+                   first = m_keyboard.now();
+                   m_keyboard.escape(f.window, first);
                });
     // The report takes the keys once it has the keyboard focus; without it, the window does.
+    // The server delivers the presses only now, stamped when they were made.
     person.add(
         [&] {
-            report = QApplication::activeModalWidget();
-            return report ? QGuiApplication::focusWindow() == report->windowHandle()
-                          : f.looksAtRest();
+            report = focusedDialog();
+            const bool focused = realReport ? bool(report) : f.looksAtRest();
+            return focused && quint32(m_keyboard.now() - first) >= afterwards.last().after;
         },
         [&] {
-            const quint32 stamp = afterTheEnd ? serverTime() : pressedAt;
-            for (int i = 0; i < 3; ++i)
-                m_keyboard.escape(report ? *report : static_cast<QWidget&>(f.window), stamp);
+            for (const LatePress& press : afterwards)
+                m_keyboard.press(press.key, report ? *report : static_cast<QWidget&>(f.window),
+                                 first + press.after);
         });
-    // What the three would do, they have done by now. A later Esc, past a burst's length, closes
-    // the report.
-    QElapsedTimer sinceBurst;
+    // What the presses would do, they have done by now. A later Esc, after a pause, closes the
+    // report.
+    QElapsedTimer sincePresses;
     person.add(
         [&] {
-            if (!sinceBurst.isValid())
-                sinceBurst.start();
-            return sinceBurst.elapsed() >= 1500;
+            if (!sincePresses.isValid())
+                sincePresses.start();
+            return sincePresses.elapsed() >= 1000;
         },
         [&] {
-            reportOpenAfterTheBurst = report && report->isVisible();
-            if (reportOpenAfterTheBurst)
-                m_keyboard.escape(*report, serverTime());
+            reportOpen = report && report->isVisible();
+            windowOpen = f.window.isVisible();
+            if (reportOpen)
+                m_keyboard.escape(*report, m_keyboard.now());
         });
+    closeWhatStays(person, stayed);
     person.start();
     f.downloadDirect(peer.url(), target);
-    if (!realReport)
-        QCOMPARE(f.dialogs.order, (QStringList{"save", "report"}));
+    QTRY_VERIFY_WITH_TIMEOUT(person.done(), 15000);
+    QVERIFY(!stayed);
+    QCOMPARE(reportOpen, realReport && dropped);
+    QCOMPARE(windowOpen, realReport || dropped);
+    // A press after a pause closes the window at rest, as ever.
+    if (windowOpen) {
+        m_keyboard.escape(f.window, m_keyboard.now());
+        QTRY_VERIFY(!f.window.isVisible());
+    }
+}
+
+void tst_esc_x11::answersWithoutABurst_data() {
+    QTest::addColumn<bool>("saved"); // the question, otherwise the report
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("the question, Enter") << true << Qt::Key_Return;
+    QTest::newRow("the question, Esc") << true << Qt::Key_Escape;
+    QTest::newRow("the report, Enter") << false << Qt::Key_Return;
+    QTest::newRow("the report, Esc") << false << Qt::Key_Escape;
+}
+
+void tst_esc_x11::answersWithoutABurst() {
+    QFETCH(bool, saved);
+    QFETCH(Qt::Key, key);
+    TestHttpServer server;
+    server.route("/a.jpg", saved ? TestHttpServer::Reply::ok("a picture")
+                                 : TestHttpServer::Reply::error(404));
+    const QString target = m_folder.filePath(QStringLiteral("a.jpg"));
+    WindowFixture f;
+    RealDialogsSavingTo real(target);
+    f.window.activateWindow();
+    QVERIFY(f.waitActive());
+
+    // The key as soon as the box has the focus, right after the download.
+    QPointer<QWidget> dialog;
+    bool stayed = false;
+    Steps person;
+    person.add([&] { return bool(dialog = focusedDialog()); },
+               [&] { m_keyboard.press(key, *dialog, m_keyboard.now()); });
+    closeWhatStays(person, stayed);
+    person.start();
+    f.downloadDirect(server.url("/a.jpg"), target);
     QTRY_VERIFY(person.done());
-    QCOMPARE(reportOpenAfterTheBurst, realReport);
+    QVERIFY(!stayed);
+    QCOMPARE(f.platform.opened,
+             saved && key == Qt::Key_Return ? QStringList{target} : QStringList());
     QVERIFY(f.window.isVisible());
-    // A press after the download closes the window at rest, as ever.
-    m_keyboard.escape(f.window, serverTime());
-    QTRY_VERIFY(!f.window.isVisible());
 }
 
 QTEST_MAIN(tst_esc_x11)

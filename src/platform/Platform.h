@@ -46,10 +46,6 @@ public:
     // 1); nullopt takes it away. Fails silently: a desktop without such a place shows nothing.
     virtual void showTaskbarProgress(std::optional<double> done) = 0;
 
-    // The time now on the clock that stamps the window system's input events (as
-    // QInputEvent::timestamp() gives them), where the window system tells it; none elsewhere.
-    virtual std::optional<quint64> inputEventTime() = 0;
-
     // The services in use: this platform's unless a test has installed others.
     static Platform& instance();
     // Installs other services (not owned) and returns those they replace; nullptr returns to

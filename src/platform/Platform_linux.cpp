@@ -2,7 +2,6 @@
 
 #include "platform/linux/LauncherEntry.h"
 #include "platform/linux/LinuxDesktopBackground.h"
-#include "platform/linux/X11ServerTime.h"
 
 #include <fcntl.h>
 #include <optional>
@@ -37,13 +36,6 @@ public:
         const QByteArray value = url.toUtf8();
         setxattr(QFile::encodeName(path).constData(), "user.xdg.origin.url", value.constData(),
                  static_cast<size_t>(value.size()), 0);
-    }
-
-    std::optional<quint64> inputEventTime() override {
-        // Wayland and the offscreen platform keep their clock to themselves.
-        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
-            return std::nullopt;
-        return readX11ServerTime();
     }
 
     bool openOwnRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode) override {

@@ -34,7 +34,6 @@ public:
     void showTaskbarProgress(std::optional<double> done) override {
         m_native->showTaskbarProgress(done);
     }
-    std::optional<quint64> inputEventTime() override { return m_native->inputEventTime(); }
 
 private:
     Platform* m_previous;
