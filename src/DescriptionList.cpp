@@ -40,6 +40,10 @@ void DescriptionList::add(const QString& savedPath, const QString& url) {
     if (text.isEmpty() || isListName(fileName))
         return;
     const QString listPath = path(tsGetFilePath(savedPath));
+    // A saved file that is the list under another name (a link to it) keeps the server's bytes.
+    if (const QString saved = QFileInfo(savedPath).canonicalFilePath();
+        !saved.isEmpty() && saved == QFileInfo(listPath).canonicalFilePath())
+        return;
     Platform& platform = Platform::instance();
     QFile list;
     // A read-only list cannot be opened for writing until it is made writable, which happens

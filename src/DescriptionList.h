@@ -20,10 +20,10 @@ bool isListName(const QString& fileName);
 
 // Appends the saved file's line to the list of its folder, as the desktop keeps such lists:
 // the list is left hidden and writable. Earlier lines are never touched, and a last line
-// without its line end is ended first. Only the folder's own regular file is a list: a link or
-// a special file of that name is left alone, and a saved file that is itself a list gets no
-// line. Silent: a list that cannot be written stays as it was, also when only part of the line
-// would fit.
+// without its line end is ended first. Only the folder's own regular file is a list: a link, a
+// file with further hard links or a special file of that name is left alone, and a saved file
+// that is itself a list (by its name, or through a link) gets no line. Silent: a list that cannot
+// be written stays as it was, also when only part of the line would fit.
 void add(const QString& savedPath, const QString& url);
 
 } // namespace DescriptionList

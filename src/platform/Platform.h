@@ -32,8 +32,9 @@ public:
 
     // Opens `file` on the regular file that the folder itself holds under that name, with
     // QFile's `mode` (writing creates a missing file). A symbolic link, dangling or not, is never
-    // followed, and a FIFO, device or folder is refused without waiting for it: false, with
-    // `file` closed, and nothing created or changed anywhere.
+    // followed, a FIFO, device or folder is refused without waiting for it, and so is a file
+    // with more than one hard link: false, with `file` closed, and nothing created or changed
+    // anywhere.
     virtual bool openOwnRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode) = 0;
 
     // Makes the open file "hidden and nothing else": a read-only file becomes writable for its

@@ -53,7 +53,8 @@ public:
         if (descriptor < 0)
             return false;
         struct stat status {};
-        if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        // A file with a further hard link is as much another name's as this one's.
+        if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink > 1 ||
             !file.open(descriptor, mode, QFileDevice::AutoCloseHandle)) {
             ::close(descriptor);
             return false;
