@@ -4,9 +4,9 @@
 
 #include "libraries/Result.h"
 
-#include <functional>
-#include <QByteArrayView>
 #include <QString>
+
+class IHTTPRequestCallback;
 
 struct DownloadFailure {
     enum class Kind {
@@ -22,22 +22,18 @@ struct DownloadFailure {
 
 namespace Download {
 
-// Told of each block as the request hands it over: the block, the bytes so far and the total
-// (0 or less when unknown). Setting `cancel` stops the transfer, which then fails.
-using BlockCallback =
-    std::function<void(QByteArrayView block, qint64 bytes, qint64 total, bool& cancel)>;
+// No progress for this long, in milliseconds, ends a transfer as failed; it also bounds the
+// connection.
+constexpr int SilenceLimitMs = 30000;
 
-struct Callbacks {
-    BlockCallback blockReceived;
-    BlockCallback blockSent;
-};
-
-// Fetches the URL with one GET into the file at `path`. The file at the path is replaced only by
-// a complete body, so a failure leaves whatever stood there as it was; what is not a regular file
-// (or a link to one) is refused before the request, and a write that fails stops the transfer
-// as a save failure. Once saved, the file gets its origin mark and a line in the folder's
-// description list, neither of which can fail it nor holds the URL's user name or password.
+// Fetches the URL with one GET into the file at `path`, telling `progress` of every block (and
+// asking it, also while the file is being synced, whether to cancel). The file at the path is
+// replaced only by a complete body, so a failure leaves whatever stood there as it was; what is
+// not a regular file (or a link to one) is refused before the request, and a write that fails
+// stops the transfer as a save failure. Once saved, the file gets its origin mark and a line in
+// the folder's description list, neither of which can fail it; both hold the URL as given but
+// for its user name and password.
 Result<void, DownloadFailure> run(const QString& url, const QString& path,
-                                  const Callbacks& callbacks);
+                                  IHTTPRequestCallback& progress, int silenceLimitMs);
 
 } // namespace Download

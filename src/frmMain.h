@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Download.h"
+#include "libraries/Quillet/IHTTPRequestCallback.h"
+
 #include <array>
 #include <QByteArrayView>
 #include <QWidget>
@@ -11,8 +14,8 @@ class QMimeData;
 class QPushButton;
 
 // The program's one window: the newsletter link above, its direct link below, a "..." button
-// beside each to download it.
-class frmMain : public QWidget {
+// beside each to download it. It is told of a running download's progress.
+class frmMain : public QWidget, public IHTTPRequestCallback {
     Q_OBJECT
     // Whether the window, both labels and txtSourceURL take drops.
     Q_PROPERTY(bool DragEnabled READ DragEnabled WRITE setDragEnabled)
@@ -82,8 +85,12 @@ private:
     void cmdDownloadSource_Click();
     void cmdDownloadDirect_Click();
     void DownloadFile(QString URL);
-    void BlockReceived(QByteArrayView Block, qint64 ReceivedBytes, qint64 TotalBytes, bool& Cancel);
-    void BlockSent(QByteArrayView Block, qint64 SentBytes, qint64 TotalBytes, bool& Cancel);
+    void BlockReceived(QByteArrayView Block, qint64 ReceivedBytes, qint64 TotalBytes,
+                       bool& Cancel) override;
+    void BlockSent(QByteArrayView Block, qint64 SentBytes, qint64 TotalBytes,
+                   bool& Cancel) override;
+    // How long a download may go without progress before it fails.
+    int m_silenceLimitMs = Download::SilenceLimitMs;
 
     // The desktop's wallpaper, which shows through the window.
     DesktopBackdrop* desktopBackdrop = nullptr;

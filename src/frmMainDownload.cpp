@@ -44,14 +44,7 @@ void frmMain::DownloadFile(QString URL) {
     {
         SetBusy(true);
         const auto idle = qScopeGuard([this] { SetBusy(false); });
-        const Download::Callbacks callbacks{
-            [this](QByteArrayView block, qint64 bytes, qint64 total, bool& cancel) {
-                BlockReceived(block, bytes, total, cancel);
-            },
-            [this](QByteArrayView block, qint64 bytes, qint64 total, bool& cancel) {
-                BlockSent(block, bytes, total, cancel);
-            }};
-        downloaded = Download::run(URL, chosenPath, callbacks);
+        downloaded = Download::run(URL, chosenPath, *this, m_silenceLimitMs);
     }
 
     if (!downloaded) {

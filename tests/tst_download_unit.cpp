@@ -2,6 +2,7 @@
 // outcome that the window turns into its report or its question.
 #include "Download.h"
 #include "support/FileContents.h"
+#include "support/ScriptedProgress.h"
 #include "support/TestHttpServer.h"
 
 #include <QTemporaryDir>
@@ -15,6 +16,16 @@ Q_DECLARE_METATYPE(std::optional<Kind>)
 namespace {
 const QByteArray Picture = "the picture, as the server has it";
 const QByteArray OldPicture = "the picture that was there before";
+
+Result<void, DownloadFailure> download(const QString& url, const QString& path,
+                                       IHTTPRequestCallback& progress) {
+    return Download::run(url, path, progress, Download::SilenceLimitMs);
+}
+
+Result<void, DownloadFailure> download(const QString& url, const QString& path) {
+    ScriptedProgress progress;
+    return download(url, path, progress);
+}
 } // namespace
 
 class tst_download_unit : public QObject {
@@ -23,7 +34,9 @@ private slots:
     void outcome_data();
     void outcome();
     void cancelStopsTheTransfer();
-    void credentialsStayOffTheDisk();
+    void cancelWhileSyncingKeepsTheOldFile();
+    void urlWrittenAsGiven_data();
+    void urlWrittenAsGiven();
 };
 
 void tst_download_unit::outcome_data() {
@@ -54,7 +67,7 @@ void tst_download_unit::outcome() {
     server.route("/a.jpg", reply);
     const QString url = server.url("/a.jpg");
 
-    const Result<void, DownloadFailure> result = Download::run(url, target, {});
+    const Result<void, DownloadFailure> result = download(url, target);
 
     QCOMPARE(server.requestCount(), requests);
     if (!failure) {
@@ -84,14 +97,14 @@ void tst_download_unit::cancelStopsTheTransfer() {
     TestHttpServer server;
     server.route("/a.jpg", endless);
     qint64 seen = 0;
-    const Download::Callbacks callbacks{[&](QByteArrayView, qint64 bytes, qint64, bool& cancel) {
-                                            seen = bytes;
-                                            cancel = bytes > 0;
-                                        },
-                                        {}};
+    ScriptedProgress progress;
+    progress.onReceived = [&](QByteArrayView, qint64 bytes, bool& cancel) {
+        seen = bytes;
+        cancel = bytes > 0;
+    };
 
     const Result<void, DownloadFailure> result =
-        Download::run(server.url("/a.jpg"), folder.filePath("a.jpg"), callbacks);
+        download(server.url("/a.jpg"), folder.filePath("a.jpg"), progress);
 
     QVERIFY(seen > 0);
     QVERIFY(!result);
@@ -99,29 +112,89 @@ void tst_download_unit::cancelStopsTheTransfer() {
     QVERIFY(folderEntries(folder.path()).isEmpty());
 }
 
-void tst_download_unit::credentialsStayOffTheDisk() {
+void tst_download_unit::cancelWhileSyncingKeepsTheOldFile() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString target = folder.filePath(QStringLiteral("a.jpg"));
+    QVERIFY(writeFileContents(target, OldPicture));
+    TestHttpServer server;
+    server.route("/a.jpg", Reply::ok(Picture));
+    // Once the whole body has been handed over, the next question is the sync's.
+    bool complete = false;
+    bool askedWhileSyncing = false;
+    ScriptedProgress progress;
+    progress.onReceived = [&](QByteArrayView block, qint64 bytes, bool& cancel) {
+        if (block.isEmpty() && complete)
+            askedWhileSyncing = cancel = true;
+        complete = bytes == Picture.size();
+    };
+
+    const Result<void, DownloadFailure> result = download(server.url("/a.jpg"), target, progress);
+
+    QVERIFY(askedWhileSyncing);
+    QVERIFY(!result);
+    QCOMPARE(result.why().kind, Kind::Transfer);
+    QCOMPARE(result.why().reason, QStringLiteral("Скачивание отменено."));
+    QCOMPARE(fileContents(target), OldPicture);
+    QCOMPARE(folderEntries(folder.path()), QStringList{"a.jpg"});
+}
+
+void tst_download_unit::urlWrittenAsGiven_data() {
+    // %1 stands for the server's address, 127.0.0.1 and its port.
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("authorization"); // what the server was sent; empty: nothing
+    const QByteArray annSecret = "Basic " + QByteArray("ann:s3cret").toBase64();
+    QTest::newRow("plain") << "http://%1/a.jpg"
+                           << "http://%1/a.jpg" << QByteArray();
+    QTest::newRow("user and password") << "http://ann:s3cret@%1/a.jpg?x=1#top"
+                                       << "http://%1/a.jpg?x=1#top" << annSecret;
+    QTest::newRow("user alone") << "http://ann@%1/a.jpg"
+                                << "http://%1/a.jpg"
+                                << "Basic " + QByteArray("ann:").toBase64();
+    QTest::newRow("encoded at sign") << "http://ann:p%40ss@%1/a.jpg"
+                                     << "http://%1/a.jpg"
+                                     << "Basic " + QByteArray("ann:p@ss").toBase64();
+    QTest::newRow("login options") << "http://ann:s3cret;auth=basic@%1/a.jpg"
+                                   << "http://%1/a.jpg" << QByteArray();
+    // Blanks, letter case and encodings stay as they were typed; only the user part goes.
+    QTest::newRow("blanks, case, a blank inside") << "  HTTP://ann:s3cret@%1/a%2eJPG?q=A b#F "
+                                                  << "  HTTP://%1/a%2eJPG?q=A b#F " << annSecret;
+    QTest::newRow("at sign in the path, none in the host") << "http://%1/a@b.jpg"
+                                                           << "http://%1/a@b.jpg" << QByteArray();
+    QTest::newRow("at sign in the path too") << "http://ann:s3cret@%1/a@b.jpg"
+                                             << "http://%1/a@b.jpg" << annSecret;
+}
+
+void tst_download_unit::urlWrittenAsGiven() {
+    QFETCH(QString, url);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, authorization);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     TestHttpServer server;
     server.route("/a.jpg", Reply::ok(Picture));
-    const QString plain = server.url("/a.jpg");
-    const QString withPassword =
-        QString(plain).replace(QStringLiteral("://"), QStringLiteral("://ann:s3cret@"));
+    server.route("/a%2eJPG?q=A+b", Reply::ok(Picture));
+    server.route("/a@b.jpg", Reply::ok(Picture));
+    server.route("/a.jpg?x=1", Reply::ok(Picture));
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(server.port());
+    url = url.arg(address);
+    written = written.arg(address);
     const QString target = folder.filePath(QStringLiteral("a.jpg"));
 
-    const Result<void, DownloadFailure> result = Download::run(withPassword, target, {});
+    const Result<void, DownloadFailure> result = download(url, target);
 
     QVERIFY2(result, qPrintable(result.why().reason));
     QCOMPARE(fileContents(target), Picture);
-    // The server had them, as HTTP Basic; the folder's list and the file's mark have not.
-    QCOMPARE(server.requests().value(0).header("Authorization"),
-             "Basic " + QByteArray("ann:s3cret").toBase64());
+    if (!authorization.isEmpty())
+        QCOMPARE(server.requests().value(0).header("Authorization"), authorization);
+    // The folder's list and the file's mark have the URL as typed, but for the user part.
     QCOMPARE(fileContents(folder.filePath("Descript.ion")),
-             "\"a.jpg\"  " + plain.toUtf8() + "\r\n");
+             "\"a.jpg\"  " + written.toUtf8() + "\r\n");
     // Where the file system holds no mark, there is none to look at.
     const QByteArray mark = originMark(target);
     if (!mark.isEmpty())
-        QCOMPARE(mark, plain.toUtf8());
+        QCOMPARE(mark, written.toUtf8());
 }
 
 QTEST_GUILESS_MAIN(tst_download_unit)

@@ -3,6 +3,7 @@
 // the local server, a closed port, a name that never resolves, a TLS server with a certificate
 // that nobody signed.
 #include "Download.h"
+#include "support/ScriptedProgress.h"
 #include "support/TestHttpServer.h"
 
 #include <QProcess>
@@ -37,8 +38,9 @@ private:
 
 QString tst_failure_reasons::reasonOf(const QString& url) {
     QTemporaryDir folder;
-    const Result<void, DownloadFailure> result =
-        Download::run(url, folder.filePath(QStringLiteral("a.jpg")), {});
+    ScriptedProgress progress;
+    const Result<void, DownloadFailure> result = Download::run(
+        url, folder.filePath(QStringLiteral("a.jpg")), progress, Download::SilenceLimitMs);
     return result ? QString() : result.why().reason;
 }
 
@@ -84,6 +86,14 @@ void tst_failure_reasons::reasonInRussian_data() {
                          << "HTTP/1.1 503";
     QTest::newRow("502") << local << Reply::error(502) << "На сервере произошла ошибка."
                          << "HTTP/1.1 502";
+    // An answer without content would only empty the file.
+    for (const int status : {204, 205}) {
+        Reply empty = Reply::ok({});
+        empty.status = status;
+        QTest::addRow("%d", status)
+            << local << empty << "Сервер ответил, что содержимого нет, и файла не отдал."
+            << QStringLiteral("HTTP/1.1 %1").arg(status);
+    }
 }
 
 void tst_failure_reasons::reasonInRussian() {

@@ -4,6 +4,7 @@
 // untouched.
 #include "Application.h"
 #include "support/FileContents.h"
+#include "support/frmMainTestAccess.h"
 #include "support/Steps.h"
 #include "support/TestBody.h"
 #include "support/TestHttpServer.h"
@@ -17,6 +18,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using Reply = TestHttpServer::Reply;
 
@@ -39,11 +41,13 @@ enum class Disk {
     TargetIsFifo,
     TargetLinksToDevice,
     TargetLinksToOther,
+    TargetLinksToTheList,
     TargetNameOf255Bytes,
     TargetIsTheList,
     ListReadOnly,
     ListIsFolder,
     ListLinksToOther,
+    ListHardLinkedToOther,
     ListDangling,
     ListIsFifo,
     ListLastLineUnended
@@ -60,6 +64,8 @@ const QString ListName = QStringLiteral("Descript.ion");
 const QByteArray OtherBytes = "another file of the user's";
 // Larger than the small file system of the full-disk case, and several blocks long.
 constexpr qsizetype BodySize = 512 * 1024;
+// How long the window's downloads wait for a silent server: the stall row waits it out.
+constexpr int SilenceLimitMs = 3000;
 
 Reply cutAfter(qint64 bytes, TestHttpServer::Framing framing, TestHttpServer::Ending ending) {
     Reply reply = Reply::ok(testBody(BodySize));
@@ -130,6 +136,14 @@ void tst_fault_matrix::faultLeavesNothingChanged_data() {
                          << true << DownloadFailed << "404 Not Found";
     QTest::newRow("500") << QList<Route>{{"/a.jpg", Reply::error(500)}} << Disk::Sound << Esc::Never
                          << true << DownloadFailed << "500";
+    // An answer without content would only empty the old file.
+    for (const int status : {204, 205}) {
+        Reply noContent = Reply::ok({});
+        noContent.status = status;
+        QTest::addRow("%d", status)
+            << QList<Route>{{"/a.jpg", noContent}} << Disk::Sound << Esc::Never << true
+            << DownloadFailed << QStringLiteral("HTTP/1.1 %1").arg(status);
+    }
     QTest::newRow("redirect loop")
         << QList<Route>{{"/a.jpg", Reply::redirect("/b.jpg")},
                         {"/b.jpg", Reply::redirect("/a.jpg")}}
@@ -174,6 +188,10 @@ void tst_fault_matrix::faultLeavesNothingChanged_data() {
     QTest::newRow("link to another file at the target")
         << QList<Route>{{"/a.jpg", good}} << Disk::TargetLinksToOther << Esc::Never << true
         << QString() << "";
+    // The list under another name keeps the server's bytes: no line is added to it.
+    QTest::newRow("link to the description list at the target")
+        << QList<Route>{{"/a.jpg", good}} << Disk::TargetLinksToTheList << Esc::Never << true
+        << QString() << "";
     QTest::newRow("target name of 255 bytes")
         << QList<Route>{{"/a.jpg", good}} << Disk::TargetNameOf255Bytes << Esc::Never << true
         << QString() << "";
@@ -192,6 +210,9 @@ void tst_fault_matrix::faultLeavesNothingChanged_data() {
     // nor made writable, and nothing is made where a dangling link points.
     QTest::newRow("description list links to another file")
         << QList<Route>{{"/a.jpg", good}} << Disk::ListLinksToOther << Esc::Never << true
+        << QString() << "";
+    QTest::newRow("description list is a hard link to another file")
+        << QList<Route>{{"/a.jpg", good}} << Disk::ListHardLinkedToOther << Esc::Never << true
         << QString() << "";
     QTest::newRow("description list is a dangling link")
         << QList<Route>{{"/a.jpg", good}} << Disk::ListDangling << Esc::Never << true << QString()
@@ -235,10 +256,10 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
                                                                   : TargetName;
     const QString target = saveFolder + u'/' + targetName;
     const QString list = folder + u'/' + ListName;
-    const QList<Disk> nothingAtTarget{Disk::MissingFolder,       Disk::FolderAtTarget,
-                                      Disk::FolderGoesAway,      Disk::TargetIsFifo,
-                                      Disk::TargetLinksToDevice, Disk::TargetLinksToOther,
-                                      Disk::TargetIsTheList};
+    const QList<Disk> nothingAtTarget{Disk::MissingFolder,        Disk::FolderAtTarget,
+                                      Disk::FolderGoesAway,       Disk::TargetIsFifo,
+                                      Disk::TargetLinksToDevice,  Disk::TargetLinksToOther,
+                                      Disk::TargetLinksToTheList, Disk::TargetIsTheList};
     const bool oldFileAtTarget = !nothingAtTarget.contains(disk);
     // The old file's mode is kept by the file that replaces it, as by a failure.
     constexpr int OldMode = 0600;
@@ -259,12 +280,20 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
     // not unlock it.
     QTemporaryDir elsewhere;
     const QString other = elsewhere.filePath(QStringLiteral("other"));
-    const int otherMode = disk == Disk::ListLinksToOther ? 0440 : 0640;
-    if (disk == Disk::TargetLinksToOther || disk == Disk::ListLinksToOther) {
+    const bool otherBehindTheList =
+        disk == Disk::ListLinksToOther || disk == Disk::ListHardLinkedToOther;
+    const int otherMode = otherBehindTheList ? 0440 : 0640;
+    if (disk == Disk::TargetLinksToOther || otherBehindTheList) {
         QVERIFY(writeFileContents(other, OtherBytes));
         QVERIFY(chmod(QFile::encodeName(other).constData(), mode_t(otherMode)) == 0);
-        QVERIFY(QFile::link(other, disk == Disk::TargetLinksToOther ? target : list));
+        if (disk == Disk::ListHardLinkedToOther)
+            QVERIFY(link(QFile::encodeName(other).constData(),
+                         QFile::encodeName(list).constData()) == 0);
+        else
+            QVERIFY(QFile::link(other, disk == Disk::TargetLinksToOther ? target : list));
     }
+    if (disk == Disk::TargetLinksToTheList)
+        QVERIFY(QFile::link(ListName, target));
     const QByteArray listBefore =
         disk == Disk::ListLastLineUnended ? EarlierLines.chopped(2) : EarlierLines;
     if (disk == Disk::ListIsFolder)
@@ -273,7 +302,7 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
         QVERIFY(QFile::link(other, list));
     else if (disk == Disk::ListIsFifo)
         QVERIFY(mkfifo(QFile::encodeName(list).constData(), 0644) == 0);
-    else if (disk != Disk::ListLinksToOther)
+    else if (!otherBehindTheList)
         QVERIFY(writeFileContents(list, listBefore));
     if (disk == Disk::ListReadOnly)
         QVERIFY(QFile::setPermissions(list, QFile::ReadOwner | QFile::ReadGroup));
@@ -287,6 +316,7 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
     WindowFixture f;
     QVERIFY(f.waitExposed());
     f.dialogs.messageAnswer = false;
+    frmMainTestAccess::setSilenceLimit(f.window, SilenceLimitMs);
     TestHttpServer server;
     for (const Route& route : std::as_const(routes))
         server.route(route.target, route.reply);
@@ -346,13 +376,15 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
     const QByteArray line = '"' + targetName.toUtf8() + "\"  " + url.toUtf8() + "\r\n";
     if (disk == Disk::ListIsFolder)
         QVERIFY(folderEntries(list).isEmpty());
-    else if (disk == Disk::TargetIsTheList)
+    else if (disk == Disk::TargetIsTheList || disk == Disk::TargetLinksToTheList)
         QCOMPARE(fileContents(list), testBody(BodySize));
+    else if (disk == Disk::ListHardLinkedToOther)
+        QCOMPARE(fileContents(list), OtherBytes);
     else if (listKind == "file")
         QCOMPARE(fileContents(list), report.isEmpty() ? EarlierLines + line : listBefore);
     // The other file: the download's through the target's link, untouched behind the list's,
     // not made behind a dangling one; its mode as it was.
-    if (disk == Disk::TargetLinksToOther || disk == Disk::ListLinksToOther) {
+    if (disk == Disk::TargetLinksToOther || otherBehindTheList) {
         QCOMPARE(fileContents(other),
                  disk == Disk::TargetLinksToOther ? testBody(BodySize) : OtherBytes);
         QCOMPARE(fileMode(other), otherMode);

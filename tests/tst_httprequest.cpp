@@ -1,5 +1,4 @@
 #include "libraries/LibraryError.h"
-#include "libraries/Quillet/CurlUrl.h"
 #include "libraries/Quillet/HTTPRequest.h"
 #include "libraries/Quillet/IHTTPRequestCallback.h"
 #include "libraries/Quillet/UrlCheck.h"
@@ -8,6 +7,7 @@
 #include "support/TestHttpServer.h"
 
 #include <functional>
+#include <optional>
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -65,24 +65,36 @@ struct Outcome {
     bool flagAgrees = false;
 };
 
-Outcome fetch(HTTPRequest& request, const QString& url, IHTTPRequestCallback* callback,
-              int timeout = 30000) {
+// How a test sends: what the program sends unless the test says otherwise.
+struct Sending {
+    IHTTPRequestCallback* callback = nullptr;
+    int timeout = 30000;
+    QString agent = QStringLiteral("tst_httprequest");
+    QString method = QStringLiteral("GET");
+    QString version = QStringLiteral("HTTP/1.1");
+    // Where the body goes: a buffer of the helper's own unless given (nullptr: no device).
+    std::optional<QIODevice*> body = std::nullopt;
+};
+
+// The URL split and sent as the program does; the outcome with the body, when it went into the
+// helper's buffer.
+Outcome fetch(HTTPRequest& request, const QString& url, const Sending& sending = {}) {
     QString scheme, server, path;
     int port = 0;
     request.SplitURL(url, scheme, server, port, path);
-    QBuffer body;
-    body.open(QIODevice::WriteOnly);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     const Result<> sent =
-        request.SendRequest(server, port, QStringLiteral("GET"), path, QStringLiteral("HTTP/1.1"),
-                            timeout, QStringLiteral("tst_httprequest"), callback, &body);
+        request.SendRequest(server, port, sending.method, path, sending.version, sending.timeout,
+                            sending.agent, sending.callback, sending.body.value_or(&buffer));
     // The request's own flag and the send's result must tell the same.
-    return {request.Failed() || !sent, sent ? QString() : sent.why(), body.data(),
+    return {request.Failed() || !sent, sent ? QString() : sent.why(), buffer.data(),
             request.Failed() == !sent};
 }
 
-Outcome fetch(const QString& url, IHTTPRequestCallback* callback = nullptr, int timeout = 30000) {
+Outcome fetch(const QString& url, const Sending& sending = {}) {
     HTTPRequest request;
-    return fetch(request, url, callback, timeout);
+    return fetch(request, url, sending);
 }
 
 } // namespace
@@ -92,8 +104,6 @@ class tst_httprequest : public QObject {
 private slots:
     void splitURL_data();
     void splitURL();
-    void withoutCredentials_data();
-    void withoutCredentials();
     void credentialsGoAsHttpBasic();
     void urlRefusal_data();
     void urlRefusal();
@@ -158,35 +168,12 @@ void tst_httprequest::splitURL() {
     QTEST(objectPath, "objectPath");
 }
 
-void tst_httprequest::withoutCredentials_data() {
-    QTest::addColumn<QString>("url");
-    QTest::addColumn<QString>("stripped");
-    QTest::newRow("user and password") << "http://ann:s3cret@h.example:8080/a.jpg?x=1#top"
-                                       << "http://h.example:8080/a.jpg?x=1#top";
-    QTest::newRow("user alone") << "https://ann@h.example/a.jpg"
-                                << "https://h.example/a.jpg";
-    QTest::newRow("empty user and password") << "http://:@h.example/a.jpg"
-                                             << "http://h.example/a.jpg";
-    QTest::newRow("encoded at sign") << "http://ann:p%40ss@h.example/a.jpg"
-                                     << "http://h.example/a.jpg";
-    // Without credentials the URL stays exactly as given.
-    QTest::newRow("none, blanks kept") << " http://h.example/a b.jpg "
-                                       << " http://h.example/a b.jpg ";
-    QTest::newRow("at sign in the path") << "http://h.example/a@b.jpg"
-                                         << "http://h.example/a@b.jpg";
-}
-
-void tst_httprequest::withoutCredentials() {
-    QFETCH(QString, url);
-    QTEST(CurlUrl::withoutCredentials(url), "stripped");
-}
-
 void tst_httprequest::credentialsGoAsHttpBasic() {
     TestHttpServer server;
     server.route("/a.jpg", Reply::ok("picture"));
     const QString url =
         server.url("/a.jpg").replace(QStringLiteral("://"), QStringLiteral("://ann:p%40ss@"));
-    const Outcome outcome = fetch(url, nullptr);
+    const Outcome outcome = fetch(url);
     QVERIFY2(!outcome.failed, qPrintable(outcome.failureText));
     QCOMPARE(server.requests().value(0).header("Authorization"),
              "Basic " + QByteArray("ann:p@ss").toBase64());
@@ -241,9 +228,9 @@ void tst_httprequest::urlRefusal_data() {
 void tst_httprequest::urlRefusal() {
     QFETCH(QString, url);
     QFETCH(QString, reason);
-    const Result<> check = UrlCheck::mayFetch(url);
+    const Result<CurlUrl::Parsed> check = UrlCheck::mayFetch(url);
     if (reason.isEmpty())
-        QVERIFY2(check, qPrintable(check.why()));
+        QVERIFY2(check, qPrintable(check ? QString() : check.why()));
     else
         QVERIFY2(!check && check.why().contains(reason), qPrintable(check ? url : check.why()));
 }
@@ -262,7 +249,7 @@ void tst_httprequest::refusedUrlsSendNothing() {
     TestHttpServer server;
     server.route("/a.jpg", Reply::ok("picture"));
     Recorder recorder;
-    const Outcome outcome = fetch(server.url(target), &recorder);
+    const Outcome outcome = fetch(server.url(target), {.callback = &recorder});
     QVERIFY(outcome.flagAgrees);
     QVERIFY(outcome.failed);
     QVERIFY2(outcome.failureText.contains(reason), qPrintable(outcome.failureText));
@@ -351,7 +338,7 @@ void tst_httprequest::transfers() {
     server.route("/file.jpg", reply);
     server.route("/moved/target.jpg", Reply::ok(MovedBody));
     Recorder recorder;
-    const Outcome outcome = fetch(server.url("/file.jpg"), &recorder);
+    const Outcome outcome = fetch(server.url("/file.jpg"), {.callback = &recorder});
     QVERIFY(outcome.flagAgrees);
 
     QCOMPARE(outcome.failed, !failure.isEmpty());
@@ -374,19 +361,11 @@ void tst_httprequest::requestLineAgentAndSentBlock() {
 
     TestHttpServer server;
     server.route("/anime/img/321.jpg?size=big", Reply::ok("picture"));
-    HTTPRequest request;
-    QString scheme, serverName, path;
-    int port = 0;
-    QVERIFY(request.SplitURL(server.url("/anime/img/321.jpg?size=big"), scheme, serverName, port,
-                             path));
-    QBuffer body;
-    body.open(QIODevice::WriteOnly);
     Recorder recorder;
-    const Result<> sent =
-        request.SendRequest(serverName, port, QStringLiteral("GET"), path,
-                            QStringLiteral("HTTP/1.1"), 30000, agent, &recorder, &body);
-    QVERIFY2(sent, qPrintable(sent.why()));
-    QCOMPARE(body.data(), QByteArray("picture"));
+    const Outcome outcome =
+        fetch(server.url("/anime/img/321.jpg?size=big"), {.callback = &recorder, .agent = agent});
+    QVERIFY2(!outcome.failed, qPrintable(outcome.failureText));
+    QCOMPARE(outcome.body, QByteArray("picture"));
 
     const QList<TestHttpServer::Request> seen = server.requests();
     QCOMPARE(seen.size(), 1);
@@ -405,7 +384,7 @@ void tst_httprequest::blocksAreCoalesced() {
     TestHttpServer server;
     server.route("/big.bin", Reply::ok(body));
     Recorder recorder;
-    const Outcome outcome = fetch(server.url("/big.bin"), &recorder);
+    const Outcome outcome = fetch(server.url("/big.bin"), {.callback = &recorder});
     QVERIFY2(!outcome.failed, qPrintable(outcome.failureText));
     QCOMPARE(outcome.body, body);
     QCOMPARE(recorder.received, body);
@@ -436,7 +415,7 @@ void tst_httprequest::eventsFlowWhileTheServerIsSilent() {
             server.release();
     });
     ticker.start();
-    const Outcome outcome = fetch(server.url("/late.jpg"), nullptr, 10000);
+    const Outcome outcome = fetch(server.url("/late.jpg"), {.timeout = 10000});
     QVERIFY2(!outcome.failed, qPrintable(outcome.failureText));
     QCOMPARE(outcome.body, QByteArray("late picture"));
     QVERIFY(ticks >= 5);
@@ -448,7 +427,7 @@ void tst_httprequest::silenceTimesOut() {
     reply.cutAfter = 10;
     reply.ending = TestHttpServer::Ending::Stall;
     server.route("/stall.jpg", reply);
-    const Outcome outcome = fetch(server.url("/stall.jpg"), nullptr, 300);
+    const Outcome outcome = fetch(server.url("/stall.jpg"), {.timeout = 300});
     QVERIFY(outcome.failed);
     QVERIFY2(outcome.failureText.contains(QStringLiteral("За 300 мс от сервера ничего не пришло.")),
              qPrintable(outcome.failureText));
@@ -470,7 +449,7 @@ void tst_httprequest::aModalCallbackHoldsTheTransfer() {
         box.exec();
         server.release();
     };
-    const Outcome outcome = fetch(server.url("/a.jpg"), &recorder, 200);
+    const Outcome outcome = fetch(server.url("/a.jpg"), {.callback = &recorder, .timeout = 200});
     QVERIFY2(!outcome.failed, qPrintable(outcome.failureText));
     QCOMPARE(outcome.body, reply.body);
 }
@@ -490,7 +469,7 @@ void tst_httprequest::callbacksCancel() {
     server.route("/endless.bin", reply);
     Recorder recorder;
     (inBlockSent ? recorder.onSent : recorder.onReceived) = [](bool& cancel) { cancel = true; };
-    const Outcome outcome = fetch(server.url("/endless.bin"), &recorder);
+    const Outcome outcome = fetch(server.url("/endless.bin"), {.callback = &recorder});
     QVERIFY(outcome.failed);
     QCOMPARE(outcome.failureText, QStringLiteral("Скачивание отменено."));
     QCOMPARE(recorder.blockSizes.size(), inBlockSent ? 0 : 1);
@@ -530,7 +509,7 @@ void tst_httprequest::cancelledAtEveryStage() {
             sincePress.start();
         cancel = sincePress.isValid();
     };
-    const Outcome outcome = fetch(peer.url(), &recorder);
+    const Outcome outcome = fetch(peer.url(), {.callback = &recorder});
     QVERIFY(sincePress.isValid());
     QVERIFY2(sincePress.elapsed() < 500, qPrintable(QString::number(sincePress.elapsed())));
     QVERIFY(outcome.flagAgrees);
@@ -543,19 +522,14 @@ void tst_httprequest::failedWriteFails() {
     server.route("/a.jpg", Reply::ok(testBody(100000)));
     QFile full(QStringLiteral("/dev/full"));
     QVERIFY(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    HTTPRequest request;
-    QString scheme, serverName, path;
-    int port = 0;
-    request.SplitURL(server.url("/a.jpg"), scheme, serverName, port, path);
     Recorder recorder;
-    const Result<> sent =
-        request.SendRequest(serverName, port, QStringLiteral("GET"), path,
-                            QStringLiteral("HTTP/1.1"), 30000, QString(), &recorder, &full);
-    QVERIFY(request.Failed());
-    QVERIFY(!sent);
+    const Outcome outcome = fetch(server.url("/a.jpg"), {.callback = &recorder, .body = &full});
+    QVERIFY(outcome.flagAgrees);
+    QVERIFY(outcome.failed);
     const QString notWritten = QStringLiteral("Не удаётся записать полученные данные.\n");
-    QVERIFY2(sent.why().startsWith(notWritten) && sent.why().size() > notWritten.size(),
-             qPrintable(sent.why()));
+    QVERIFY2(outcome.failureText.startsWith(notWritten) &&
+                 outcome.failureText.size() > notWritten.size(),
+             qPrintable(outcome.failureText));
     // A block that could not be written is not reported as received.
     QVERIFY(recorder.received.isEmpty());
 }
@@ -578,7 +552,7 @@ void tst_httprequest::neverReentered() {
             refused = true;
         }
     };
-    const Outcome outcome = fetch(request, server.url("/a.jpg"), &recorder);
+    const Outcome outcome = fetch(request, server.url("/a.jpg"), {.callback = &recorder});
     QVERIFY(refused);
     QVERIFY2(!outcome.failed, qPrintable(outcome.failureText));
     QCOMPARE(outcome.body, QByteArray("picture"));
@@ -591,10 +565,11 @@ void tst_httprequest::callbackExceptionLeavesTheRequestUsable() {
     HTTPRequest request;
     Recorder thrower;
     thrower.onReceived = [](bool&) { throw std::runtime_error("callback failed"); };
-    QVERIFY_THROWS_EXCEPTION(std::runtime_error, fetch(request, server.url("/a.jpg"), &thrower));
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                             fetch(request, server.url("/a.jpg"), {.callback = &thrower}));
     QVERIFY(request.Failed());
 
-    const Outcome again = fetch(request, server.url("/a.jpg"), nullptr);
+    const Outcome again = fetch(request, server.url("/a.jpg"));
     QVERIFY2(!again.failed, qPrintable(again.failureText));
     QCOMPARE(again.body, QByteArray("picture"));
 }
@@ -620,15 +595,10 @@ void tst_httprequest::unusableArgumentsThrow() {
     QFETCH(int, timeout);
     QFETCH(bool, withBody);
     TestHttpServer server;
-    HTTPRequest request;
-    QString scheme, serverName, path;
-    int port = 0;
-    request.SplitURL(server.url("/a.jpg"), scheme, serverName, port, path);
-    QBuffer body;
-    body.open(QIODevice::WriteOnly);
-    QVERIFY_THROWS_EXCEPTION(
-        LibraryError, (void)request.SendRequest(serverName, port, method, path, version, timeout,
-                                                QString(), nullptr, withBody ? &body : nullptr));
+    Sending sending{.timeout = timeout, .method = method, .version = version};
+    if (!withBody)
+        sending.body = nullptr;
+    QVERIFY_THROWS_EXCEPTION(LibraryError, fetch(server.url("/a.jpg"), sending));
     QCOMPARE(server.requestCount(), 0);
 }
 

@@ -1,13 +1,43 @@
 #pragma once
-// The file that a download puts at the path the user chose. It is written beside the target
-// under a short temporary name, so that every name the file system takes can be replaced, and
-// takes the target's place only when committed; until then, and after any failure, whatever
-// stood at the path is untouched and nothing is left behind.
+// The file that a download puts at the path the user chose. It is written beside the target,
+// unnamed where the file system allows (else under a short hidden name that is removed when the
+// program is ended), and takes the target's place only when committed; until then, and after
+// any failure, whatever stood at the path is untouched and nothing is left behind.
 
 #include "libraries/Result.h"
 
-#include <QFile>
+#include <memory>
 #include <QString>
+
+class QIODevice;
+
+// Why a file could not be saved, as the system tells it; the program words it for the person.
+struct SaveFailure {
+    enum class Kind {
+        // The system refused or failed, for this reason.
+        NoSpace,
+        Quota,
+        Permission,
+        ReadOnlyFileSystem,
+        NameTooLong,
+        InputOutput,
+        NotFound,
+        Other,
+        // What stands at the path is not a regular file (nor a link to one): it is never
+        // replaced.
+        Folder,
+        Fifo,
+        Device,
+        Socket,
+        Special,
+        DanglingLink,
+    };
+    Kind kind = Kind::Other;
+    // What stands at the path was reached through a symbolic link.
+    bool throughLink = false;
+    // The system's own words for it; empty where it gave none.
+    QString systemText;
+};
 
 class TargetFile {
 public:
@@ -17,30 +47,25 @@ public:
     TargetFile(const TargetFile&) = delete;
     TargetFile& operator=(const TargetFile&) = delete;
 
-    // Makes the temporary file. Refuses, with the reason, a target that exists and is neither a
-    // regular file nor a symbolic link to one (a FIFO, a device, a folder, a dangling link):
-    // such a thing is never replaced. A link to a regular file is written through, and stays.
-    Result<> open();
+    // Makes the file beside the target, never readable by more users than the target. Refuses
+    // a target that exists and is neither a regular file nor a link to one. A link to a regular
+    // file is written through, and stays.
+    Result<void, SaveFailure> open();
 
-    // Where the body goes, unbuffered, so that a failing write shows at once.
-    QIODevice& device() { return m_file; }
-    // Whether a write into device() has failed, and the system's reason.
-    bool writeFailed() const { return m_file.error() != QFileDevice::NoError; }
-    QString writeError() const { return m_file.errorString(); }
+    // Where the body goes, unbuffered, so that a failing write shows at once. The disk starts
+    // writing what has come while more arrives.
+    QIODevice& device();
+    // Why a write into device() failed; success while none has.
+    Result<void, SaveFailure> written() const;
 
-    // Puts the data on the disk and the file in the target's place, with the permissions of the
-    // file it replaces.
-    Result<> commit();
+    // Puts the data on the disk. The slow step for a large file: it may run on another thread,
+    // as long as nothing else uses the file meanwhile.
+    Result<void, SaveFailure> sync();
+    // Puts the synced file in the target's place, with the permissions of the file it replaces,
+    // and the folder's new entry on the disk.
+    Result<void, SaveFailure> commit();
 
 private:
-    void discard();
-
-    QString m_path;
-    // The regular file that is replaced (through links), and the temporary name in its folder.
-    QString m_finalPath;
-    QString m_temporaryName;
-    int m_folderDescriptor = -1;
-    // The mode to give the new file; -1: as created.
-    int m_mode = -1;
-    QFile m_file;
+    class State;
+    std::unique_ptr<State> m_state;
 };

@@ -1,134 +1,254 @@
 #include "platform/TargetFile.h"
 
+#include "platform/linux/RemovedOnExit.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QRandomGenerator>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-QString systemReason(int error = errno) {
-    return QString::fromLocal8Bit(std::strerror(error));
+using Kind = SaveFailure::Kind;
+
+// The disk is asked to start writing each time this much has come, so that the final sync has
+// little left to do; the request does not wait for it.
+constexpr qint64 WritebackBytes = 8 * 1024 * 1024;
+
+Kind kindOfError(int error) {
+    switch (error) {
+    case ENOSPC:
+        return Kind::NoSpace;
+    case EDQUOT:
+        return Kind::Quota;
+    case EACCES:
+    case EPERM:
+        return Kind::Permission;
+    case EROFS:
+        return Kind::ReadOnlyFileSystem;
+    case ENAMETOOLONG:
+        return Kind::NameTooLong;
+    case EIO:
+        return Kind::InputOutput;
+    case ENOENT:
+    case ENOTDIR:
+        return Kind::NotFound;
+    default:
+        return Kind::Other;
+    }
 }
 
-// What a file of this mode is, for a refusal: as the thing itself, and as what a link leads to.
-struct Kind {
-    QString itself;
-    QString linkedTo;
-};
-
-Kind kindOf(mode_t mode) {
-    if (S_ISDIR(mode))
-        return {QStringLiteral("папка"), QStringLiteral("папку")};
-    if (S_ISFIFO(mode))
-        return {QStringLiteral("именованный канал (FIFO)"),
-                QStringLiteral("именованный канал (FIFO)")};
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return {QStringLiteral("устройство"), QStringLiteral("устройство")};
-    if (S_ISSOCK(mode))
-        return {QStringLiteral("сокет"), QStringLiteral("сокет")};
-    return {QStringLiteral("особый файл"), QStringLiteral("особый файл")};
+Failure<SaveFailure> systemFailure(int error = errno) {
+    return failure(
+        SaveFailure{kindOfError(error), false, QString::fromLocal8Bit(std::strerror(error))});
 }
 
-Failure<> refusal(const QString& path, const QString& what) {
-    return failure(QStringLiteral("«%1» — это %2, и такой путь не заменяется скачанным файлом.")
-                       .arg(path, what));
+Failure<SaveFailure> notAFile(mode_t mode, bool throughLink) {
+    const Kind kind = S_ISDIR(mode)                    ? Kind::Folder
+                      : S_ISFIFO(mode)                 ? Kind::Fifo
+                      : S_ISCHR(mode) || S_ISBLK(mode) ? Kind::Device
+                      : S_ISSOCK(mode)                 ? Kind::Socket
+                                                       : Kind::Special;
+    return failure(SaveFailure{kind, throughLink, {}});
 }
 
 // Short enough for any folder, hidden, and not a name a person would give a file.
-QString temporaryName() {
+QByteArray hiddenName() {
     return QStringLiteral(".vexmor-%1.part")
-        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
+        .toLatin1();
 }
+
+// The body's way to the disk: each write goes to the file at once, and what fails is told by
+// the system's own error.
+class Body final : public QIODevice {
+public:
+    int descriptor = -1;
+    Result<void, SaveFailure> written;
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        ssize_t count = 0;
+        do
+            count = ::write(descriptor, data, size_t(size));
+        while (count < 0 && errno == EINTR);
+        if (count < 0) {
+            const int error = errno;
+            written = systemFailure(error);
+            setErrorString(QString::fromLocal8Bit(std::strerror(error)));
+            return -1;
+        }
+        m_size += count;
+        if (m_size - m_writebackStart >= WritebackBytes) {
+            sync_file_range(descriptor, m_writebackStart, m_size - m_writebackStart,
+                            SYNC_FILE_RANGE_WRITE);
+            m_writebackStart = m_size;
+        }
+        return count;
+    }
+
+private:
+    qint64 m_size = 0;
+    qint64 m_writebackStart = 0;
+};
 
 } // namespace
 
-TargetFile::TargetFile(const QString& path) : m_path(path) {}
+class TargetFile::State {
+public:
+    explicit State(const QString& path) : path(path) {}
+    ~State() { discard(); }
 
-TargetFile::~TargetFile() {
-    discard();
+    // A name for the file in the folder, removed again should the program be ended meanwhile.
+    Result<void, SaveFailure> giveName(const std::function<int(const QByteArray&)>& make) {
+        int result = -1;
+        do {
+            temporaryName = hiddenName();
+            result = make(temporaryName);
+        } while (result < 0 && errno == EEXIST);
+        if (result < 0) {
+            const int error = errno;
+            temporaryName.clear();
+            return systemFailure(error);
+        }
+        removedOnExit.emplace(folder, temporaryName);
+        return {};
+    }
+
+    void discard() {
+        body.close();
+        if (body.descriptor >= 0)
+            ::close(body.descriptor);
+        body.descriptor = -1;
+        if (!temporaryName.isEmpty())
+            unlinkat(folder, temporaryName.constData(), 0);
+        temporaryName.clear();
+        removedOnExit.reset();
+        if (folder >= 0)
+            ::close(folder);
+        folder = -1;
+    }
+
+    QString path;
+    // The regular file that is replaced (through links).
+    QString finalPath;
+    int folder = -1;
+    // The mode of the file that is replaced; -1: none is.
+    int mode = -1;
+    Body body;
+    // The file's name while it has one of its own.
+    QByteArray temporaryName;
+    std::optional<RemovedOnExit> removedOnExit;
+};
+
+TargetFile::TargetFile(const QString& path) : m_state(std::make_unique<State>(path)) {}
+
+TargetFile::~TargetFile() = default;
+
+QIODevice& TargetFile::device() {
+    return m_state->body;
 }
 
-Result<> TargetFile::open() {
-    const QByteArray name = QFile::encodeName(m_path);
+Result<void, SaveFailure> TargetFile::written() const {
+    return m_state->body.written;
+}
+
+Result<void, SaveFailure> TargetFile::open() {
+    State& state = *m_state;
+    const QByteArray name = QFile::encodeName(state.path);
+    state.finalPath = QFileInfo(state.path).absoluteFilePath();
     struct stat entry {};
-    m_finalPath = QFileInfo(m_path).absoluteFilePath();
     if (lstat(name.constData(), &entry) == 0) {
         struct stat target {};
         if (stat(name.constData(), &target) != 0)
-            return refusal(m_path, QStringLiteral("ссылка на несуществующий файл"));
+            return failure(SaveFailure{Kind::DanglingLink, true, {}});
         if (!S_ISREG(target.st_mode))
-            return refusal(m_path, S_ISLNK(entry.st_mode)
-                                       ? QStringLiteral("ссылка на ") +
-                                             kindOf(target.st_mode).linkedTo +
-                                             QStringLiteral(", а не на обычный файл")
-                                       : kindOf(target.st_mode).itself +
-                                             QStringLiteral(", а не обычный файл"));
+            return notAFile(target.st_mode, S_ISLNK(entry.st_mode));
         // As a file that cannot be opened for writing cannot be replaced either.
         if (access(name.constData(), W_OK) != 0)
-            return failure(systemReason());
+            return systemFailure();
         // The file that the link leads to is the one replaced; the link stays.
-        m_finalPath = QFileInfo(m_path).canonicalFilePath();
-        m_mode = int(target.st_mode & 07777);
+        state.finalPath = QFileInfo(state.path).canonicalFilePath();
+        state.mode = int(target.st_mode & 07777);
     } else if (errno != ENOENT) {
-        return failure(systemReason());
+        return systemFailure();
     }
-    m_folderDescriptor =
-        ::open(QFile::encodeName(QFileInfo(m_finalPath).absolutePath()).constData(),
-               O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (m_folderDescriptor < 0)
-        return failure(systemReason());
+    const QByteArray folder = QFile::encodeName(QFileInfo(state.finalPath).absolutePath());
+    // Read access is only needed to sync the folder at the end.
+    state.folder = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (state.folder < 0 && errno == EACCES)
+        state.folder = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (state.folder < 0)
+        return systemFailure();
 
-    int descriptor = -1;
-    do {
-        m_temporaryName = temporaryName();
-        descriptor = openat(m_folderDescriptor, QFile::encodeName(m_temporaryName).constData(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    } while (descriptor < 0 && errno == EEXIST);
-    if (descriptor < 0) {
-        m_temporaryName.clear();
-        return failure(systemReason());
+    // Nobody but the owner reads the new content of a file that others may not read: the file
+    // gets the target's permissions only once it takes its place. A new file is created as any.
+    const mode_t createMode = state.mode >= 0 ? 0600 : 0666;
+    int descriptor = openat(state.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
+    // A file system without unnamed files: a short hidden name of its own.
+    if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
+        if (Result<void, SaveFailure> named = state.giveName([&](const QByteArray& temporary) {
+                descriptor =
+                    openat(state.folder, temporary.constData(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
+                return descriptor;
+            });
+            !named)
+            return named;
     }
-    if (!m_file.open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered,
-                     QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        discard();
-        return failure(m_file.errorString());
-    }
+    if (descriptor < 0)
+        return systemFailure();
+    state.body.descriptor = descriptor;
+    state.body.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     return {};
 }
 
-Result<> TargetFile::commit() {
-    const int descriptor = m_file.handle();
+Result<void, SaveFailure> TargetFile::sync() {
+    State& state = *m_state;
     // The data is on the disk before it replaces anything, so that a crash leaves the old file
     // or the whole new one.
-    if (fsync(descriptor) != 0 || (m_mode >= 0 && fchmod(descriptor, mode_t(m_mode)) != 0)) {
-        const QString reason = systemReason();
-        discard();
-        return failure(reason);
-    }
-    m_file.close();
-    if (renameat(m_folderDescriptor, QFile::encodeName(m_temporaryName).constData(),
-                 m_folderDescriptor,
-                 QFile::encodeName(QFileInfo(m_finalPath).fileName()).constData()) != 0) {
-        const QString reason = systemReason();
-        discard();
-        return failure(reason);
-    }
-    m_temporaryName.clear();
-    discard();
+    if ((state.mode >= 0 && fchmod(state.body.descriptor, mode_t(state.mode)) != 0) ||
+        fsync(state.body.descriptor) != 0)
+        return systemFailure();
     return {};
 }
 
-void TargetFile::discard() {
-    m_file.close();
-    if (!m_temporaryName.isEmpty())
-        unlinkat(m_folderDescriptor, QFile::encodeName(m_temporaryName).constData(), 0);
-    m_temporaryName.clear();
-    if (m_folderDescriptor >= 0)
-        ::close(m_folderDescriptor);
-    m_folderDescriptor = -1;
+Result<void, SaveFailure> TargetFile::commit() {
+    State& state = *m_state;
+    if (state.temporaryName.isEmpty()) {
+        // An unnamed file gets its name now: a hidden one, which then replaces the target.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(state.body.descriptor);
+        if (Result<void, SaveFailure> named = state.giveName([&](const QByteArray& temporary) {
+                int linked = linkat(AT_FDCWD, self.constData(), state.folder, temporary.constData(),
+                                    AT_SYMLINK_FOLLOW);
+                // Without /proc, as only a privileged process may.
+                if (linked < 0 && errno == ENOENT)
+                    linked = linkat(state.body.descriptor, "", state.folder, temporary.constData(),
+                                    AT_EMPTY_PATH);
+                return linked;
+            });
+            !named)
+            return named;
+    }
+    if (renameat(state.folder, state.temporaryName.constData(), state.folder,
+                 QFile::encodeName(QFileInfo(state.finalPath).fileName()).constData()) != 0)
+        return systemFailure();
+    state.temporaryName.clear();
+    state.removedOnExit.reset();
+    // The new entry itself on the disk, so that a file reported as saved survives a power cut.
+    // A folder that cannot be synced that way (opened without read access) is left to the
+    // system.
+    const int folderError = fsync(state.folder) == 0 ? 0 : errno;
+    state.discard();
+    if (folderError == EIO)
+        return systemFailure(EIO);
+    return {};
 }

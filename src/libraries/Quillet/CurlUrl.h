@@ -1,8 +1,10 @@
 #pragma once
-// URLs taken apart and put together by libcurl's parser, the way the request fetches them.
+// URLs taken apart by libcurl's parser, the way the request fetches them.
 
 #include "libraries/Result.h"
 
+#include <curl/curl.h>
+#include <memory>
 #include <QString>
 
 namespace CurlUrl {
@@ -13,22 +15,18 @@ struct Parts {
     int port = 0;
     // The path with its query, percent-encoded.
     QString objectPath;
-    // The user name and password of the URL, as the URL writes them; empty when it has none.
-    QString user;
-    QString password;
+};
+
+// A URL as libcurl has taken it apart: the handle that the request fetches it by (user name and
+// password included), and its parts.
+struct Parsed {
+    std::shared_ptr<CURLU> handle;
+    Parts parts;
 };
 
 // Takes the URL apart: blanks around it are dropped, and spaces and other characters that a URL
 // cannot hold are percent-encoded, as browsers do. The port is the scheme's default where the
 // URL gives none. Fails with libcurl's reason (or why libcurl cannot be loaded).
-Result<Parts> split(const QString& url);
-
-// The URL of the parts; fails with libcurl's reason (or why libcurl cannot be loaded).
-Result<QString> join(const Parts& parts);
-
-// The URL without its user name, password and login options, for writing down beside a file
-// (as curl and browsers do); a URL that holds none, or that libcurl cannot take apart, comes back
-// unchanged.
-QString withoutCredentials(const QString& url);
+Result<Parsed> parse(const QString& url);
 
 } // namespace CurlUrl

@@ -2,7 +2,6 @@
 
 #include "libraries/LibraryError.h"
 #include "libraries/Quillet/CurlLibrary.h"
-#include "libraries/Quillet/CurlUrl.h"
 #include "libraries/Quillet/FailureReasons.h"
 #include "libraries/Quillet/IHTTPRequestCallback.h"
 #include "libraries/Quillet/UrlCheck.h"
@@ -59,19 +58,19 @@ public:
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
 
-    Result<> setUp(const QString& url, long httpVersion, const QString& userAgent);
+    Result<> setUp(CURLU* url, long httpVersion, const QString& userAgent);
     Result<> run();
 
 private:
     template <typename T> void setOption(CURLoption option, T value);
-    // Hands over the blocks that are due (at the end, all); false when the transfer must stop.
-    bool handOver(bool atEnd);
+    // Hands over the blocks that are due (at the end, all); fails when the transfer must stop.
+    Result<> handOver(bool atEnd);
     // Gives the callback its chance to cancel while nothing arrives (connecting, a silent
-    // server, a stall): an empty block with the counts as they stand. False when it cancelled.
-    bool askCallback();
+    // server, a stall): an empty block with the counts as they stand.
+    Result<> askCallback();
     curl_off_t announcedSize() const;
-    bool stop(const QString& reason);
-    // Whether the final answer's status is 2xx; an error page is not the file asked for.
+    // Whether the final answer's status is 2xx with content; an error page is not the file asked
+    // for, and an answer that says there is none would only empty the file.
     Result<> statusCheck() const;
 
     static size_t onBody(char* data, size_t size, size_t count, void* self);
@@ -83,7 +82,8 @@ private:
     std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> m_multi;
     bool m_added = false;
     char m_errorBuffer[CURL_ERROR_SIZE] = {};
-    QString m_setUpFailure;
+    // Whether every option was taken.
+    Result<> m_setUp;
 
     IHTTPRequestCallback* m_callback;
     QIODevice* m_body;
@@ -99,30 +99,30 @@ private:
     bool m_requestSent = false;
     bool m_statusChecked = false;
     QByteArray m_statusLine;
-    // Why the transfer was stopped from this side.
-    QString m_stopReason;
+    // Why libcurl's own callbacks had the transfer stop.
+    Result<> m_refused;
 };
 
 template <typename T> void HTTPRequest::Transfer::setOption(CURLoption option, T value) {
-    if (!m_setUpFailure.isEmpty())
+    if (!m_setUp)
         return;
     // A refused option is never passed over: a refused protocol list, for one, leaves no limit.
     const CURLcode code = m_curl.easy_setopt(m_easy.get(), option, value);
     if (code != CURLE_OK) {
         const curl_easyoption* known = m_curl.easy_option_by_id(option);
-        m_setUpFailure =
+        m_setUp = failure(
             FailureReasons::withDetails(QStringLiteral("libcurl не принимает параметр %1.")
                                             .arg(QString::fromLatin1(known ? known->name : "?")),
-                                        QString::fromUtf8(m_curl.easy_strerror(code)));
+                                        QString::fromUtf8(m_curl.easy_strerror(code))));
     }
 }
 
-Result<> HTTPRequest::Transfer::setUp(const QString& url, long httpVersion,
-                                      const QString& userAgent) {
+Result<> HTTPRequest::Transfer::setUp(CURLU* url, long httpVersion, const QString& userAgent) {
     if (!m_easy || !m_multi)
         return failure(QStringLiteral("Не удаётся начать передачу через libcurl."));
     setOption(CURLOPT_ERRORBUFFER, m_errorBuffer);
-    setOption(CURLOPT_URL, url.toUtf8().constData());
+    // The URL as SplitURL took it apart: libcurl need not parse its text again.
+    setOption(CURLOPT_CURLU, url);
     setOption(CURLOPT_PROTOCOLS_STR, Protocols);
     setOption(CURLOPT_REDIR_PROTOCOLS_STR, Protocols);
     setOption(CURLOPT_FOLLOWLOCATION, 1L);
@@ -143,9 +143,7 @@ Result<> HTTPRequest::Transfer::setUp(const QString& url, long httpVersion,
     setOption(CURLOPT_DEBUGFUNCTION, &Transfer::onDebug);
     setOption(CURLOPT_DEBUGDATA, this);
     setOption(CURLOPT_VERBOSE, 1L);
-    if (!m_setUpFailure.isEmpty())
-        return failure(m_setUpFailure);
-    return {};
+    return m_setUp;
 }
 
 Result<> HTTPRequest::Transfer::run() {
@@ -166,15 +164,15 @@ Result<> HTTPRequest::Transfer::run() {
             multiCode = m_curl.multi_poll(m_multi.get(), nullptr, 0, PollMs, nullptr);
         quietMs = m_active ? 0 : quietMs + network.elapsed();
         m_active = false;
-        if (!handOver(false))
-            return failure(m_stopReason);
+        if (Result<> handed = handOver(false); !handed)
+            return handed;
         if (m_requestSent && quietMs >= m_timeout)
             return failure(QStringLiteral("За %1 мс от сервера ничего не пришло.").arg(m_timeout));
         if (sincePump.elapsed() >= PumpIntervalMs) {
             QCoreApplication::processEvents();
             sincePump.restart();
-            if (!askCallback())
-                return failure(m_stopReason);
+            if (Result<> asked = askCallback(); !asked)
+                return asked;
         }
     }
     if (multiCode != CURLM_OK)
@@ -188,18 +186,18 @@ Result<> HTTPRequest::Transfer::run() {
         if (message->msg == CURLMSG_DONE)
             result = message->data.result;
     }
-    if (!m_stopReason.isEmpty())
-        return failure(m_stopReason);
+    if (!m_refused)
+        return m_refused;
     if (result != CURLE_OK)
         return failure(FailureReasons::ofCurl(
             result,
             QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : m_curl.easy_strerror(result))));
-    if (!handOver(true))
-        return failure(m_stopReason);
+    if (Result<> handed = handOver(true); !handed)
+        return handed;
     return statusCheck();
 }
 
-bool HTTPRequest::Transfer::handOver(bool atEnd) {
+Result<> HTTPRequest::Transfer::handOver(bool atEnd) {
     bool cancel = false;
     if (!m_sentBlock.isEmpty()) {
         m_sentBytes += m_sentBlock.size();
@@ -207,20 +205,18 @@ bool HTTPRequest::Transfer::handOver(bool atEnd) {
             m_callback->BlockSent(m_sentBlock, m_sentBytes, -1, cancel);
         m_sentBlock.resize(0);
         if (cancel)
-            return stop(FailureReasons::cancelled());
+            return failure(FailureReasons::cancelled());
     }
-    if (m_receivedBlock.isEmpty())
-        return m_stopReason.isEmpty();
-    if (!atEnd && m_receivedBlock.size() < BlockBytes &&
-        m_sinceHandOver.elapsed() < BlockIntervalMs)
-        return true;
+    if (m_receivedBlock.isEmpty() || (!atEnd && m_receivedBlock.size() < BlockBytes &&
+                                      m_sinceHandOver.elapsed() < BlockIntervalMs))
+        return {};
     // A full disk first answers with a short count and no reason; only writing the rest gives
     // the reason.
     for (qint64 written = 0; written < m_receivedBlock.size();) {
         const qint64 count =
             m_body->write(m_receivedBlock.constData() + written, m_receivedBlock.size() - written);
         if (count <= 0)
-            return stop(FailureReasons::notWritten(m_body->errorString()));
+            return failure(FailureReasons::notWritten(m_body->errorString()));
         written += count;
     }
     m_receivedBytes += m_receivedBlock.size();
@@ -229,15 +225,17 @@ bool HTTPRequest::Transfer::handOver(bool atEnd) {
     m_receivedBlock.resize(0);
     m_sinceHandOver.restart();
     if (cancel)
-        return stop(FailureReasons::cancelled());
-    return true;
+        return failure(FailureReasons::cancelled());
+    return {};
 }
 
-bool HTTPRequest::Transfer::askCallback() {
+Result<> HTTPRequest::Transfer::askCallback() {
     bool cancel = false;
     if (m_callback)
         m_callback->BlockReceived({}, m_receivedBytes, announcedSize(), cancel);
-    return cancel ? stop(FailureReasons::cancelled()) : true;
+    if (cancel)
+        return failure(FailureReasons::cancelled());
+    return {};
 }
 
 curl_off_t HTTPRequest::Transfer::announcedSize() const {
@@ -246,15 +244,10 @@ curl_off_t HTTPRequest::Transfer::announcedSize() const {
     return total;
 }
 
-bool HTTPRequest::Transfer::stop(const QString& reason) {
-    m_stopReason = reason;
-    return false;
-}
-
 Result<> HTTPRequest::Transfer::statusCheck() const {
     long status = 0;
     m_curl.easy_getinfo(m_easy.get(), CURLINFO_RESPONSE_CODE, &status);
-    if (status >= 200 && status <= 299)
+    if (status >= 200 && status <= 299 && status != 204 && status != 205)
         return {};
     return failure(FailureReasons::ofStatus(status, QString::fromLatin1(m_statusLine)));
 }
@@ -265,16 +258,15 @@ size_t HTTPRequest::Transfer::onBody(char* data, size_t size, size_t count, void
         transfer->m_statusChecked = true;
         // Only the final answer has its body delivered; one that is not 2xx stops here rather
         // than after an error page of any length.
-        if (const Result<> status = transfer->statusCheck(); !status) {
-            transfer->m_stopReason = status.why();
+        transfer->m_refused = transfer->statusCheck();
+        if (!transfer->m_refused)
             return CURL_WRITEFUNC_ERROR;
-        }
     }
     try {
         transfer->m_receivedBlock.append(data, static_cast<qsizetype>(size * count));
     } catch (...) {
         // Nothing may be thrown through libcurl's code.
-        transfer->m_stopReason = FailureReasons::outOfMemory();
+        transfer->m_refused = failure(FailureReasons::outOfMemory());
         return CURL_WRITEFUNC_ERROR;
     }
     return size * count;
@@ -317,21 +309,13 @@ int HTTPRequest::Transfer::onDebug(CURL*, curl_infotype type, char* data, size_t
 bool HTTPRequest::SplitURL(const QString& URL, QString& Scheme, QString& ServerName, int& Port,
                            QString& ObjectPath) {
     const Result<const CurlLibrary::Functions*> curl = CurlLibrary::load();
-    m_split = curl ? UrlCheck::mayFetch(URL) : failure(curl.why());
-    CurlUrl::Parts parts;
-    if (m_split) {
-        if (const Result<CurlUrl::Parts> split = CurlUrl::split(URL))
-            parts = *split;
-    }
-    m_scheme = parts.scheme;
-    // Sent as libcurl sends a URL's credentials: HTTP Basic, to that host only.
-    m_user = parts.user;
-    m_password = parts.password;
+    m_url = curl ? UrlCheck::mayFetch(URL) : failure(curl.why());
+    const CurlUrl::Parts parts = m_url ? m_url->parts : CurlUrl::Parts();
     Scheme = parts.scheme;
     ServerName = parts.host;
     Port = parts.port;
     ObjectPath = parts.objectPath;
-    return bool(m_split);
+    return bool(m_url);
 }
 
 QString HTTPRequest::BuildUserAgent(const QCoreApplication& application) {
@@ -357,6 +341,9 @@ Result<> HTTPRequest::SendRequest(const QString& ServerName, int Port, const QSt
         refuse(QStringLiteral("the timeout must be positive"));
     if (!Body)
         refuse(QStringLiteral("no device for the body"));
+    if (m_url && (ServerName != m_url->parts.host || Port != m_url->parts.port ||
+                  ObjectPath != m_url->parts.objectPath))
+        refuse(QStringLiteral("the server, port and object path are not those of SplitURL"));
 
     m_sending = true;
     // Only a send that comes back whole clears the failure: a callback that throws leaves it.
@@ -365,30 +352,21 @@ Result<> HTTPRequest::SendRequest(const QString& ServerName, int Port, const QSt
         m_sending = false;
         m_failed = !succeeded;
     });
-    const Result<> result =
-        send(ServerName, Port, ObjectPath, httpVersion, Timeout, UserAgent, Callback, Body);
+    const Result<> result = send(httpVersion, Timeout, UserAgent, Callback, Body);
     succeeded = bool(result);
     return result;
 }
 
-Result<> HTTPRequest::send(const QString& serverName, int port, const QString& objectPath,
-                           long httpVersion, int timeout, const QString& userAgent,
+Result<> HTTPRequest::send(long httpVersion, int timeout, const QString& userAgent,
                            IHTTPRequestCallback* callback, QIODevice* body) {
-    if (!m_split)
-        return m_split;
-    const Result<QString> url =
-        CurlUrl::join({m_scheme, serverName, port, objectPath, m_user, m_password});
-    if (!url)
-        return failure(FailureReasons::withDetails(
-            QStringLiteral("Не удаётся собрать URL из частей."), url.why()));
-    if (Result<> fetchable = UrlCheck::mayFetch(*url); !fetchable)
-        return fetchable;
+    if (!m_url)
+        return failure(m_url.why());
     // Loaded already when the URL was taken apart.
     const Result<const CurlLibrary::Functions*> curl = CurlLibrary::load();
     if (!curl)
         return failure(curl.why());
     Transfer transfer(**curl, callback, body, timeout);
-    if (Result<> ready = transfer.setUp(*url, httpVersion, userAgent); !ready)
+    if (Result<> ready = transfer.setUp(m_url->handle.get(), httpVersion, userAgent); !ready)
         return ready;
     return transfer.run();
 }

@@ -1,6 +1,5 @@
 #include "libraries/Quillet/UrlCheck.h"
 
-#include "libraries/Quillet/CurlUrl.h"
 #include "libraries/Quillet/FailureReasons.h"
 
 namespace {
@@ -21,7 +20,7 @@ qsizetype sentSize(const QString& url) {
 
 } // namespace
 
-Result<> UrlCheck::mayFetch(const QString& url) {
+Result<CurlUrl::Parsed> UrlCheck::mayFetch(const QString& url) {
     // No control character is ever fetched: libcurl refuses some without saying why and would
     // percent-encode others into an address that the user never saw.
     for (qsizetype i = 0; i < url.size(); ++i) {
@@ -36,11 +35,12 @@ Result<> UrlCheck::mayFetch(const QString& url) {
                                       "а скачать можно не больше %2.")
                            .arg(size)
                            .arg(MaxUrlBytes));
-    const Result<CurlUrl::Parts> parts = CurlUrl::split(url);
-    if (!parts)
-        return failure(FailureReasons::unparsableUrl(parts.why()));
-    if (parts->scheme != QStringLiteral("http") && parts->scheme != QStringLiteral("https"))
+    const Result<CurlUrl::Parsed> parsed = CurlUrl::parse(url);
+    if (!parsed)
+        return failure(FailureReasons::unparsableUrl(parsed.why()));
+    const QString& scheme = parsed->parts.scheme;
+    if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https"))
         return failure(
-            QStringLiteral("Скачиваются только адреса http и https, а не %1.").arg(parts->scheme));
-    return {};
+            QStringLiteral("Скачиваются только адреса http и https, а не %1.").arg(scheme));
+    return parsed;
 }
