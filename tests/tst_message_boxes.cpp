@@ -19,6 +19,7 @@ struct OpenBox {
     QWidget* parent = nullptr;
     QRect frame;
     int width = 0;
+    int height = 0;
     QString caption;
     // Every label with text: its text and whether it is shown as plain text.
     QList<std::pair<QString, bool>> labels;
@@ -51,6 +52,7 @@ OpenBox whileOpen(const std::function<void()>& open) {
         seen.parent = box->parentWidget();
         seen.frame = box->frameGeometry();
         seen.width = box->width();
+        seen.height = box->height();
         seen.caption = box->windowTitle();
         for (const QLabel* label : box->findChildren<QLabel*>()) {
             if (!label->text().isEmpty())
@@ -147,9 +149,17 @@ void tst_message_boxes::everyBoxIsPlainTextWideAndOverTheWindow() {
              qPrintable(QStringLiteral("box %1,%2 px off the window's centre")
                             .arg(offCentre.x())
                             .arg(offCentre.y())));
-    // The whole caption fits the title bar, beside the window manager's buttons.
-    const int captionWidth = QFontMetrics(QApplication::font()).horizontalAdvance(box.caption);
-    QVERIFY2(box.width >= captionWidth + 100, qPrintable(QString::number(box.width)));
+    // The whole caption fits the title bar in a bold title font, beside the icon, the window
+    // manager's three buttons and the gaps between them, each about a title bar square.
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const int captionWidth = QFontMetrics(titleFont).horizontalAdvance(box.caption);
+    const int titleBar = box.frame.height() - box.height;
+    QVERIFY2(box.width >= captionWidth + 5 * titleBar,
+             qPrintable(QStringLiteral("%1 wide, %2 for the caption, title bar %3")
+                            .arg(box.width)
+                            .arg(captionWidth)
+                            .arg(titleBar)));
     for (const auto& [text, plain] : box.labels)
         QVERIFY2(plain, qPrintable(text));
     QStringList shown;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -55,10 +56,20 @@ protected:
     }
 };
 
-// Room for the whole caption in the title bar, beside the window manager's icon and buttons.
+// Room for the whole caption in the title bar, beside the window's icon and its buttons. The
+// window manager, or Qt itself on Wayland, draws the caption in a title font of its own, mostly
+// bold and often larger than the box's: it is measured in the larger of the two, bold.
 int captionWidth(const QMessageBox& box) {
-    const int titleBarControls = 4 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    return box.fontMetrics().horizontalAdvance(box.windowTitle()) + titleBarControls;
+    QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    if (QFontInfo(titleFont).pixelSize() < QFontInfo(box.font()).pixelSize())
+        titleFont = box.font();
+    titleFont.setBold(true);
+    const QFontMetrics title(titleFont);
+    // The icon and the minimise, maximise and close buttons are each about a title bar square,
+    // and a fifth square stands for the gaps and the frame.
+    const int titleBarHeight =
+        std::max(box.style()->pixelMetric(QStyle::PM_TitleBarHeight), title.height() + 12);
+    return title.horizontalAdvance(box.windowTitle()) + 5 * titleBarHeight;
 }
 
 // Shows the box modally. Its texts are never read as markup: a server's status line, a URL or a
