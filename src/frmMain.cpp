@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -49,13 +50,23 @@ QLineEdit* createTextBox(QWidget* parent, const QRect& geometry, QLabel* caption
     return box;
 }
 
-// The button's "..." says nothing to a screen reader or a newcomer: its purpose does.
-QPushButton* createButton(QWidget* parent, const QRect& geometry, const QString& purpose) {
+// The button's "..." says nothing to a screen reader: its purpose does, and the description what
+// follows a press. No control has a tooltip.
+QPushButton* createButton(QWidget* parent, const QRect& geometry, const QString& purpose,
+                          const QString& description) {
     auto* button = new QPushButton(QStringLiteral("..."), parent);
     button->setGeometry(geometry);
     button->setAccessibleName(purpose);
-    button->setToolTip(purpose);
+    button->setAccessibleDescription(description);
     return button;
+}
+
+// Qt tells a screen reader that a plain top-level widget is a filler; this one is the program's
+// window.
+QAccessibleInterface* windowAccessible(const QString& className, QObject* object) {
+    if (className == QStringLiteral("frmMain") && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
 }
 
 } // namespace
@@ -66,6 +77,8 @@ frmMain::frmMain()
     : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                            Qt::MSWindowsFixedSizeDialogHint) {
+    static const bool accessibleAsWindow = (QAccessible::installFactory(windowAccessible), true);
+    Q_UNUSED(accessibleAsWindow);
     setWindowTitle(RestingCaption);
     setFont(windowFont());
     setFixedSize(457, 77);
@@ -81,12 +94,16 @@ frmMain::frmMain()
 void frmMain::createControls() {
     lblTag[0] = createLabel(this, QStringLiteral("URL из рассылки:"), QRect(12, 16, 98, 14));
     txtSourceURL = createTextBox(this, QRect(120, 12, 297, 21), lblTag[0]);
-    cmdDownloadSource = createButton(this, QRect(420, 12, 25, 21),
-                                     QStringLiteral("Скачать по ссылке из рассылки…"));
+    cmdDownloadSource =
+        createButton(this, QRect(420, 12, 25, 21), QStringLiteral("Скачать по ссылке из рассылки…"),
+                     QStringLiteral("Спрашивает, куда сохранить файл, и скачивает его по "
+                                    "ссылке из верхнего поля"));
     lblTag[1] = createLabel(this, QStringLiteral("Прямой URL:"), QRect(12, 44, 73, 14));
     txtDirectURL = createTextBox(this, QRect(120, 40, 297, 21), lblTag[1]);
     cmdDownloadDirect =
-        createButton(this, QRect(420, 40, 25, 21), QStringLiteral("Скачать по прямой ссылке…"));
+        createButton(this, QRect(420, 40, 25, 21), QStringLiteral("Скачать по прямой ссылке…"),
+                     QStringLiteral("Спрашивает, куда сохранить картинку, и скачивает её по "
+                                    "прямой ссылке из нижнего поля"));
     setAccessibleDescription(QStringLiteral(
         "Превращает ссылку из рассылки в прямую ссылку на картинку и скачивает картинку по "
         "любой из двух ссылок"));

@@ -112,25 +112,19 @@ void tst_window::controlGeometry() {
 void tst_window::screenReadersHearWhatEachControlIs_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("toolTip");
     QTest::newRow("txtSourceURL") << "txtSourceURL"
-                                  << "URL из рассылки:"
-                                  << "";
+                                  << "URL из рассылки:";
     QTest::newRow("cmdDownloadSource") << "cmdDownloadSource"
-                                       << "Скачать по ссылке из рассылки…"
                                        << "Скачать по ссылке из рассылки…";
     QTest::newRow("txtDirectURL") << "txtDirectURL"
-                                  << "Прямой URL:"
-                                  << "";
+                                  << "Прямой URL:";
     QTest::newRow("cmdDownloadDirect") << "cmdDownloadDirect"
-                                       << "Скачать по прямой ссылке…"
                                        << "Скачать по прямой ссылке…";
 }
 
 void tst_window::screenReadersHearWhatEachControlIs() {
     QFETCH(QString, control);
     QFETCH(QString, name);
-    QFETCH(QString, toolTip);
     frmMain w;
     const std::map<QString, QWidget*> controls{{"txtSourceURL", w.txtSourceURL},
                                                {"cmdDownloadSource", w.cmdDownloadSource},
@@ -140,11 +134,20 @@ void tst_window::screenReadersHearWhatEachControlIs() {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(accessible);
     QCOMPARE(accessible->text(QAccessible::Name), name);
-    QCOMPARE(widget->toolTip(), toolTip);
-    if (auto* box = qobject_cast<QLineEdit*>(widget))
+    if (auto* box = qobject_cast<QLineEdit*>(widget)) {
         QCOMPARE(w.lblTag[box == w.txtSourceURL ? 0 : 1]->buddy(), box);
-    QVERIFY(w.lblTag[0]->toolTip().isEmpty() && w.lblTag[1]->toolTip().isEmpty());
-    QVERIFY(!QAccessible::queryAccessibleInterface(&w)->text(QAccessible::Description).isEmpty());
+    } else {
+        // A button says what follows a press, in other words than its name.
+        const QString description = accessible->text(QAccessible::Description);
+        QVERIFY(!description.isEmpty());
+        QVERIFY2(!description.contains(name.chopped(1)), qPrintable(description));
+    }
+    // No control has a tooltip.
+    for (QWidget* any : w.findChildren<QWidget*>())
+        QVERIFY2(any->toolTip().isEmpty(), qPrintable(any->objectName() + any->toolTip()));
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&w);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QVERIFY(!window->text(QAccessible::Description).isEmpty());
 }
 
 void tst_window::tabOrderSelectsWholeText() {
