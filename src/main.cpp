@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "DisplayStart.h"
 #include "libraries/LibraryError.h"
 #include "modMain.h"
 
@@ -111,7 +112,9 @@ int main(int argc, char** argv) {
         if (const std::optional<int> status = answerCommandLine(argc, argv))
             return *status;
     }
+    std::optional<DisplayStart::Opening> opening(std::in_place, argc, argv);
     Application app(argc, argv);
+    opening.reset();
     try {
         modMain::Main();
     } catch (const LibraryError& error) {

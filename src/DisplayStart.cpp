@@ -1,0 +1,74 @@
+#include "DisplayStart.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <QList>
+#include <QtGlobal>
+#include <utility>
+
+namespace DisplayStart {
+
+namespace {
+
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+
+QtMessageHandler previousHandler = nullptr;
+QList<HeldMessage> heldMessages;
+
+// While Qt opens its window system it reports every platform that fails before it gives up; a
+// person only needs to know that there is no graphical session.
+void holdMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::fputs(qPrintable(QStringLiteral("vexmor-link-parser: нет графического сеанса: окну "
+                                             "программы нужен рабочий стол X11 или Wayland\n")),
+                   stderr);
+        std::fflush(stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
+    heldMessages.append({type, QByteArray(context.category), text});
+}
+
+} // namespace
+
+QByteArray preferredPlatform(const QByteArray& chosenPlatform, const QByteArray& display,
+                             const QByteArray& waylandDisplay, const QStringList& arguments) {
+    // Qt takes its option with one dash or two.
+    if (!chosenPlatform.isEmpty() || arguments.contains(QStringLiteral("-platform")) ||
+        arguments.contains(QStringLiteral("--platform")))
+        return {};
+    // There the window stands over the wallpaper that shows through it, the desktop draws the
+    // caption, and message boxes stand over the window.
+    if (!display.isEmpty())
+        return waylandDisplay.isEmpty() ? QByteArrayLiteral("xcb")
+                                        : QByteArrayLiteral("xcb;wayland");
+    return waylandDisplay.isEmpty() ? QByteArray() : QByteArrayLiteral("wayland");
+}
+
+Opening::Opening(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const QByteArray platform = preferredPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"),
+                                                  qgetenv("WAYLAND_DISPLAY"), arguments);
+    if (!platform.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", platform);
+        m_platformSet = true;
+    }
+    previousHandler = qInstallMessageHandler(holdMessage);
+}
+
+Opening::~Opening() {
+    if (m_platformSet)
+        qunsetenv("QT_QPA_PLATFORM");
+    qInstallMessageHandler(previousHandler);
+    for (const HeldMessage& message : std::exchange(heldMessages, {})) {
+        const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
+        qt_message_output(message.type, context, message.text);
+    }
+}
+
+} // namespace DisplayStart

@@ -1,0 +1,154 @@
+// Which window system the built program opens on in a Wayland session that has XWayland beside
+// it (headless weston and Xvfb), and what it says where it finds none.
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int Patience = 20000;
+const QString Caption = QStringLiteral("Vexmor link parser");
+// The plain background that with-weston.sh gives the compositor.
+const QRgb Background = qRgb(0x20, 0x30, 0x40);
+
+// The compositor's whole output as a person sees it.
+QImage screenshot() {
+    QTemporaryDir folder;
+    QProcess shooter;
+    shooter.setWorkingDirectory(folder.path());
+    shooter.start(QStringLiteral("weston-screenshooter"), {});
+    if (!shooter.waitForFinished(Patience))
+        qWarning("weston-screenshooter did not finish");
+    const QStringList shots = QDir(folder.path()).entryList({QStringLiteral("*.png")});
+    return shots.isEmpty()
+               ? QImage()
+               : QImage(folder.filePath(shots.constFirst())).convertToFormat(QImage::Format_RGB32);
+}
+
+// Where anything but the background shows on the compositor's output.
+QRect shownArea(const QImage& shot) {
+    QRect area;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            if (shot.pixel(x, y) != Background)
+                area |= QRect(x, y, 1, 1);
+        }
+    }
+    return area;
+}
+
+// The built program, started with the test's environment changed as `changes` say ("NAME=value"
+// sets, "-NAME" removes).
+struct Program {
+    explicit Program(const QStringList& changes, const QStringList& arguments = {}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& change : changes) {
+            if (change.startsWith(u'-'))
+                environment.remove(change.mid(1));
+            else
+                environment.insert(change.section(u'=', 0, 0), change.section(u'=', 1));
+        }
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(VEXMOR_PROGRAM), arguments);
+    }
+    ~Program() {
+        process.kill();
+        process.waitForFinished(Patience);
+    }
+
+    // Its window on the X server, as xdotool finds it by its caption.
+    bool shownOnX11() {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--pid"), QString::number(process.processId()),
+                      QStringLiteral("--name"), u'^' + Caption + u'$'});
+        search.waitForFinished(Patience);
+        return !search.readAllStandardOutput().trimmed().isEmpty();
+    }
+
+    QProcess process;
+};
+
+} // namespace
+
+class tst_window_systems : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void opensOnX11WhereAnXServerIsAtHand_data();
+    void opensOnX11WhereAnXServerIsAtHand();
+    void withoutADisplayItSaysSoInOneLine_data();
+    void withoutADisplayItSaysSoInOneLine();
+};
+
+void tst_window_systems::initTestCase() {
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    QVERIFY2(!qEnvironmentVariableIsEmpty("DISPLAY"), "no X server beside the compositor");
+    // The compositor has drawn its background, and no window stands on it.
+    QTRY_VERIFY_WITH_TIMEOUT(shownArea(screenshot()).isEmpty(), Patience);
+}
+
+void tst_window_systems::opensOnX11WhereAnXServerIsAtHand_data() {
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<bool>("onX11");
+    // As GNOME starts a program: both servers named, the session said to be Wayland's.
+    const QStringList session{QStringLiteral("-QT_QPA_PLATFORM"),
+                              QStringLiteral("XDG_SESSION_TYPE=wayland")};
+    QTest::newRow("nothing chosen: X11") << session << true;
+    QTest::newRow("Wayland chosen")
+        << (session + QStringList{QStringLiteral("QT_QPA_PLATFORM=wayland")}) << false;
+    QTest::newRow("no X server") << (session + QStringList{QStringLiteral("-DISPLAY")}) << false;
+    QTest::newRow("an X server that is not there")
+        << (session + QStringList{QStringLiteral("DISPLAY=:87")}) << false;
+}
+
+void tst_window_systems::opensOnX11WhereAnXServerIsAtHand() {
+    QFETCH(QStringList, environment);
+    QFETCH(bool, onX11);
+    Program program(environment);
+    QVERIFY(program.process.waitForStarted(Patience));
+    if (onX11) {
+        QTRY_VERIFY_WITH_TIMEOUT(program.shownOnX11(), Patience);
+        QVERIFY(shownArea(screenshot()).isEmpty());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!shownArea(screenshot()).isEmpty(), Patience);
+        QVERIFY(!program.shownOnX11());
+    }
+    QCOMPARE(program.process.state(), QProcess::Running);
+}
+
+void tst_window_systems::withoutADisplayItSaysSoInOneLine_data() {
+    QTest::addColumn<QStringList>("environment");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    const QStringList nowhere{QStringLiteral("-DISPLAY"), QStringLiteral("-WAYLAND_DISPLAY"),
+                              QStringLiteral("-QT_QPA_PLATFORM")};
+    QTest::newRow("no display named") << nowhere << QStringList() << 1;
+    QTest::newRow("X11 chosen, its server not there")
+        << (nowhere +
+            QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=:87")})
+        << QStringList() << 1;
+    QTest::newRow("--version needs none")
+        << nowhere << QStringList{QStringLiteral("--version")} << 0;
+}
+
+void tst_window_systems::withoutADisplayItSaysSoInOneLine() {
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    Program program(environment, arguments);
+    QVERIFY(program.process.waitForFinished(Patience));
+    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process.exitCode(), status);
+    const QString said = QString::fromLocal8Bit(program.process.readAllStandardError() +
+                                                program.process.readAllStandardOutput());
+    QCOMPARE(said.count(u'\n'), 1);
+    if (status != 0)
+        QVERIFY2(said.contains(QStringLiteral("графического сеанса")), qPrintable(said));
+}
+
+QTEST_MAIN(tst_window_systems)
+#include "tst_window_systems.moc"
