@@ -88,6 +88,9 @@ frmMain::frmMain()
     createControls();
     setUpDragAndDrop();
     connect(qApp, &QGuiApplication::commitDataRequest, this, &frmMain::SessionEnding);
+    // Where the toolkit draws the title bar itself (Qt on Wayland), a new caption shows only
+    // with the window's next paint: a download changes nothing else while it runs.
+    connect(this, &QWidget::windowTitleChanged, this, [this] { update(0, 0, 1, 1); });
     Form_Load();
 }
 

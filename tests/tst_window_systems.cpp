@@ -1,10 +1,23 @@
-// Which window system the built program opens on in a Wayland session that has XWayland beside
-// it (headless weston and Xvfb), and what it says where it finds none.
+// Which window system the program opens on in a Wayland session that has XWayland beside it, what
+// it says where it finds none, and the program natively on a Wayland compositor (headless weston),
+// where Qt draws the title bar itself.
+#include "Application.h"
+#include "frmMain.h"
+#include "gui/QtDialogBackend.h"
+#include "support/TestHttpServer.h"
+#include "support/WindowFixture.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+using Reply = TestHttpServer::Reply;
 
 namespace {
 
@@ -12,6 +25,8 @@ constexpr int Patience = 20000;
 const QString Caption = QStringLiteral("Vexmor link parser");
 // The plain background that with-weston.sh gives the compositor.
 const QRgb Background = qRgb(0x20, 0x30, 0x40);
+// Qt's own title bar on Wayland is this high.
+constexpr int TitleBarHeight = 30;
 
 // The compositor's whole output as a person sees it.
 QImage screenshot() {
@@ -82,6 +97,8 @@ private slots:
     void opensOnX11WhereAnXServerIsAtHand();
     void withoutADisplayItSaysSoInOneLine_data();
     void withoutADisplayItSaysSoInOneLine();
+    void captionProgressShowsInQtsOwnTitleBar();
+    void boxIsTransientForTheWindowAndFitsItsCaption();
 };
 
 void tst_window_systems::initTestCase() {
@@ -148,6 +165,75 @@ void tst_window_systems::withoutADisplayItSaysSoInOneLine() {
     QCOMPARE(said.count(u'\n'), 1);
     if (status != 0)
         QVERIFY2(said.contains(QStringLiteral("графического сеанса")), qPrintable(said));
+}
+
+void tst_window_systems::captionProgressShowsInQtsOwnTitleBar() {
+    TestHttpServer server;
+    Reply reply = Reply::ok(QByteArray(100000, 'x'));
+    reply.holdAfter = 40000;
+    server.route("/a.jpg", reply);
+    QTemporaryDir folder;
+    WindowFixture f;
+    QVERIFY(f.waitExposed());
+    QImage atRest;
+    QRect window;
+    QTRY_VERIFY_WITH_TIMEOUT(!(window = shownArea(atRest = screenshot())).isEmpty(), Patience);
+    const QRect titleBar(window.topLeft(), QSize(window.width(), TitleBarHeight));
+
+    // Nothing else in the title bar changes while the download waits half-way.
+    bool shown = false;
+    Steps person;
+    person.add([&] { return f.showsProgress(); },
+               [&] {
+                   QElapsedTimer clock;
+                   clock.start();
+                   while (!shown && !clock.hasExpired(Patience)) {
+                       QCoreApplication::processEvents();
+                       shown = screenshot().copy(titleBar) != atRest.copy(titleBar);
+                   }
+                   // Esc as the compositor would deliver it to the window.
+                   QTest::keyClick(f.window.windowHandle(), Qt::Key_Escape);
+                   server.release();
+               });
+    person.start();
+    f.downloadDirect(server.url("/a.jpg"), folder.filePath(QStringLiteral("a.jpg")));
+    QVERIFY(person.done());
+    QVERIFY(shown);
+    QCOMPARE(f.dialogs.reports.size(), 1);
+    QCOMPARE(f.dialogs.reports[0].details, QStringLiteral("Скачивание отменено."));
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("a.jpg"))));
+}
+
+// Wayland lets no program place its windows; a compositor puts a box over the window it belongs
+// to when it knows that it does.
+void tst_window_systems::boxIsTransientForTheWindowAndFitsItsCaption() {
+    frmMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QtDialogBackend dialogs;
+    QWindow* parent = nullptr;
+    int width = 0;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !QTest::qWaitForWindowExposed(box))
+            return;
+        poll.stop();
+        parent = box->windowHandle()->transientParent();
+        width = box->width();
+        box->done(QMessageBox::Ok);
+    });
+    poll.start(20);
+    // No owner given, as for text dropped from another program.
+    dialogs.message(nullptr, Application::title(), QStringLiteral("Неверно указан URL!"),
+                    DialogBackend::Icon::Critical, DialogBackend::Buttons::Ok);
+    QCOMPARE(parent, w.windowHandle());
+    // Qt's title bar: the caption in 14 pixels, the icon and three buttons of 22 and 23 pixels.
+    QFont titleFont = QApplication::font();
+    titleFont.setPixelSize(14);
+    titleFont.setBold(true);
+    QVERIFY2(width >= QFontMetrics(titleFont).horizontalAdvance(Application::title()) + 4 * 23,
+             qPrintable(QString::number(width)));
 }
 
 QTEST_MAIN(tst_window_systems)
