@@ -2,41 +2,43 @@
 
 #include "libraries/Quillet/FailureReasons.h"
 
-#include <dlfcn.h>
+#include <QLibrary>
 
 namespace {
 
 using Loaded = Result<CurlLibrary::Functions>;
 
-Failure<> loadFailure(const char* reason) {
-    return failure(FailureReasons::withDetails(QStringLiteral("Не удаётся загрузить libcurl."),
-                                               QString::fromLocal8Bit(reason)));
+Failure<> loadFailure(const QString& reason) {
+    return failure(
+        FailureReasons::withDetails(QStringLiteral("Не удаётся загрузить libcurl."), reason));
 }
 
-template <typename Function> bool resolve(void* library, const char* name, Function& function) {
-    void* symbol = dlsym(library, name);
+template <typename Function> bool resolve(QLibrary& library, const char* name, Function& function) {
+    const QFunctionPointer symbol = library.resolve(name);
     function = reinterpret_cast<Function>(symbol);
     return symbol;
 }
 
 Loaded loadOnce() {
-    // Local: neither libcurl's symbols nor those of the libraries it brings mix with the
-    // program's.
-    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return loadFailure(dlerror());
+    // The file is the build's choice for its platform (libcurl.so.4, libcurl.dll). Kept loaded
+    // until the program ends. Local: neither libcurl's symbols nor those of the libraries it
+    // brings mix with the program's.
+    static QLibrary library(QStringLiteral(VEXMOR_CURL_LIBRARY));
+    library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+    if (!library.load())
+        return loadFailure(library.errorString());
     CurlLibrary::Functions functions;
 #define VEXMOR_CURL_RESOLVE(name) &&resolve(library, "curl_" #name, functions.name)
     const bool resolved = true VEXMOR_CURL_FUNCTIONS(VEXMOR_CURL_RESOLVE);
 #undef VEXMOR_CURL_RESOLVE
     if (!resolved) {
-        Failure<> unresolved = loadFailure(dlerror());
-        dlclose(library);
+        Failure<> unresolved = loadFailure(library.errorString());
+        library.unload();
         return unresolved;
     }
     const CURLcode code = functions.global_init(CURL_GLOBAL_DEFAULT);
     if (code != CURLE_OK)
-        return loadFailure(functions.easy_strerror(code));
+        return loadFailure(QString::fromLocal8Bit(functions.easy_strerror(code)));
     return functions;
 }
 
