@@ -30,7 +30,7 @@ void frmMain::DownloadFile(QString URL) {
     {
         FileDialog dialog;
         dialog.SetFileName(tsGetFileName(URL));
-        dialog.SetFilter(QStringLiteral("Все файлы|*.*"));
+        dialog.SetFilter(QStringLiteral("Все файлы|") + everyFilePattern());
         dialog.SetOwnerWindow(this);
         if (!dialog.ShowSaveDialog())
             return;

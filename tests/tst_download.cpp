@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "frmMain.h"
 #include "libraries/TovrelSupport/TovrelSupport.h"
+#include "platform/Platform.h"
 #include "support/FileContents.h"
 #include "support/TestBody.h"
 #include "support/TestHttpServer.h"
@@ -105,7 +106,8 @@ void tst_download::savesTheBodyByteForByte() {
     QCOMPARE(server->requestCount(), 1);
     QCOMPARE(f->dialogs.order, (QStringList{"save", "message"}));
     QCOMPARE(f->dialogs.saveRequests[0].proposedName, QStringLiteral("321.jpg"));
-    QCOMPARE(f->dialogs.saveRequests[0].filter, QStringLiteral("Все файлы (*)"));
+    QCOMPARE(f->dialogs.saveRequests[0].filter,
+             QStringLiteral("Все файлы (%1)").arg(everyFilePattern()));
     const ScriptedDialogs::Message& question = f->dialogs.messages[0];
     QCOMPARE(question.caption, Application::title());
     QCOMPARE(question.text,

@@ -17,10 +17,10 @@ private slots:
 void tst_filedialog::qtFilter_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("qtFilter");
-    QTest::newRow("all files") << "Все файлы|*.*"
+    QTest::newRow("all files") << "Все файлы|*"
                                << "Все файлы (*)";
     QTest::newRow("two entries, two patterns") << "Картинки|*.jpg;*.png|Все файлы|*.*"
-                                               << "Картинки (*.jpg *.png);;Все файлы (*)";
+                                               << "Картинки (*.jpg *.png);;Все файлы (*.*)";
     QTest::newRow("none") << ""
                           << "";
 }
@@ -49,7 +49,7 @@ void tst_filedialog::showSaveDialog() {
     dialogs.saveAnswer = answer;
     FileDialog dialog;
     dialog.SetFileName(QStringLiteral("321.jpg"));
-    dialog.SetFilter(QStringLiteral("Все файлы|*.*"));
+    dialog.SetFilter(QStringLiteral("Все файлы|*"));
     QTEST(dialog.ShowSaveDialog(), "confirmed");
     QTEST(dialog.FileName(), "fileName");
     QCOMPARE(dialogs.saveRequests.size(), 1);

@@ -56,3 +56,7 @@ public:
 
 // This platform's services, from the one implementation file that the build chose.
 std::unique_ptr<Platform> createPlatform();
+
+// The file dialog's pattern for every file name: "*.*" where the dialog reads it so (Windows),
+// "*" where "*.*" would hide the names without a dot.
+QString everyFilePattern();

@@ -88,3 +88,7 @@ private:
 std::unique_ptr<Platform> createPlatform() {
     return std::make_unique<LinuxPlatform>();
 }
+
+QString everyFilePattern() {
+    return QStringLiteral("*");
+}

@@ -14,11 +14,7 @@ QString FileDialog::qtFilter(const QString& filter) {
                            QStringLiteral("a description without its pattern: ") + filter);
     QStringList entries;
     for (qsizetype i = 0; i < fields.size(); i += 2) {
-        QStringList patterns = fields.at(i + 1).split(u';', Qt::SkipEmptyParts);
-        for (QString& pattern : patterns) {
-            if (pattern == QStringLiteral("*.*"))
-                pattern = QStringLiteral("*");
-        }
+        const QStringList patterns = fields.at(i + 1).split(u';', Qt::SkipEmptyParts);
         entries.append(QStringLiteral("%1 (%2)").arg(fields.at(i), patterns.join(u' ')));
     }
     return entries.join(QStringLiteral(";;"));

@@ -18,8 +18,8 @@ public:
     // LibraryError for a filter whose descriptions and patterns do not pair up.
     bool ShowSaveDialog();
 
-    // The filter in Qt's form, "Pictures (*.jpg *.png);;All (*)". "*.*" becomes "*": on Linux
-    // it would hide the names without a dot.
+    // The filter in Qt's form, "Pictures (*.jpg *.png);;All (*.*)". The patterns stay as given:
+    // whether "*.*" matches the names without a dot is the dialog's platform's rule.
     static QString qtFilter(const QString& filter);
 
 private:
