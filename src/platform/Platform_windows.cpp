@@ -1,0 +1,108 @@
+#include "platform/Platform.h"
+
+#include "platform/windows/TaskbarProgress.h"
+#include "platform/windows/WindowsDesktopBackground.h"
+#include "platform/windows/WindowsPath.h"
+#include "platform/windows/ZoneIdentifier.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <QFile>
+#include <windows.h>
+
+namespace {
+
+class WindowsPlatform final : public Platform {
+public:
+    bool openDocument(const QString& path) override {
+        const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
+            nullptr, L"open", nativePath(path).c_str(), nullptr, nullptr, SW_SHOWDEFAULT));
+        return result > 32;
+    }
+
+    DesktopBackground desktopBackground(const QList<QRect>& screens) override {
+        return readWindowsDesktopBackground(screens);
+    }
+
+    void markDownloadOrigin(const QString& path, const QString& /*url*/) override {
+        // Windows keeps the zone, not the address. Where the volume has no streams the name
+        // would be refused, or taken as a file of its own: the mark is simply missing.
+        if (volumeHasNamedStreams(path))
+            writeInternetZone(zoneIdentifierStream(path));
+    }
+
+    bool openOwnRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode) override {
+        // A device answers to its name in every folder; opening it may wait or act.
+        if (isDevicePath(path))
+            return false;
+        const bool writing = mode & QIODevice::WriteOnly;
+        const bool reading = mode & QIODevice::ReadOnly;
+        // The link itself is opened, never what it leads to, and judged below on what was
+        // opened, so that nothing can be swapped in between.
+        const HANDLE handle = CreateFileW(
+            nativePath(path).c_str(), (reading ? GENERIC_READ : 0) | (writing ? GENERIC_WRITE : 0),
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+            writing ? OPEN_ALWAYS : OPEN_EXISTING,
+            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return false;
+        BY_HANDLE_FILE_INFORMATION information{};
+        // A file with further hard links is reached from elsewhere too: it is not the folder's own.
+        const bool own =
+            GetFileType(handle) == FILE_TYPE_DISK &&
+            GetFileInformationByHandle(handle, &information) &&
+            !(information.dwFileAttributes &
+              (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) &&
+            information.nNumberOfLinks == 1;
+        if (!own) {
+            CloseHandle(handle);
+            return false;
+        }
+        int flags = _O_BINARY | (reading && writing ? _O_RDWR : writing ? _O_WRONLY : _O_RDONLY);
+        if (mode & QIODevice::Append)
+            flags |= _O_APPEND;
+        const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
+        if (descriptor < 0) {
+            CloseHandle(handle);
+            return false;
+        }
+        if (!file.open(descriptor, mode, QFileDevice::AutoCloseHandle)) {
+            _close(descriptor);
+            return false;
+        }
+        return true;
+    }
+
+    void setFileHidden(QFileDevice& file) override {
+        if (file.handle() < 0)
+            return;
+        // A handle of its own for the attributes, opened from the file's handle and not by
+        // name, so that a read-only file needs no write access for it.
+        const HANDLE attributes = ReOpenFile(
+            reinterpret_cast<HANDLE>(_get_osfhandle(file.handle())), FILE_WRITE_ATTRIBUTES,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0);
+        if (attributes == INVALID_HANDLE_VALUE)
+            return;
+        // Hidden and nothing else: read-only, system and archive are cleared. The times stay
+        // (zero leaves them as they are).
+        FILE_BASIC_INFO information{};
+        information.FileAttributes = FILE_ATTRIBUTE_HIDDEN;
+        SetFileInformationByHandle(attributes, FileBasicInfo, &information, sizeof information);
+        CloseHandle(attributes);
+    }
+
+    void showTaskbarProgress(std::optional<double> done) override { m_taskbarProgress.show(done); }
+
+private:
+    TaskbarProgress m_taskbarProgress;
+};
+
+} // namespace
+
+std::unique_ptr<Platform> createPlatform() {
+    return std::make_unique<WindowsPlatform>();
+}
+
+QString everyFilePattern() {
+    return QStringLiteral("*.*");
+}

@@ -1,0 +1,13 @@
+#pragma once
+// Paths as the Windows functions take them.
+
+#include <QString>
+#include <string>
+
+// The path with backslashes, as a wide string for the functions whose names end in "W".
+std::wstring nativePath(const QString& path);
+
+// Whether the path names a device instead of a file on a disk: a reserved name in any folder
+// and with any extension (NUL, CON, COM1, LPT1, "nul.txt", "Con "), or a path in the device
+// namespace ("\\.\"). Opening such a path reaches the device, which may wait or act.
+bool isDevicePath(const QString& path);

@@ -1,0 +1,271 @@
+// The Windows platform's file services on a real Windows file system: the Internet-zone mark,
+// the description list's attributes, its line's code page and the files it refuses. Under Wine
+// some of them cannot show what Windows does; each test says where.
+#include "DescriptionList.h"
+#include "platform/Platform.h"
+#include "platform/windows/ZoneIdentifier.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <windows.h>
+
+namespace {
+
+const QString Url = QStringLiteral("http://img.vexmor.com/anime/img/321.jpg");
+
+QByteArray fileContents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no such file)");
+}
+
+bool writeFileContents(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList folderEntries(const QString& folder) {
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+bool underWine() {
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
+}
+
+// The entry's attributes. Wine reports every file as to be archived whatever was set, so there
+// that one is not told.
+DWORD attributesOf(const QString& path) {
+    const DWORD attributes =
+        GetFileAttributesW(QDir::toNativeSeparators(path).toStdWString().c_str());
+    return underWine() && attributes != INVALID_FILE_ATTRIBUTES
+               ? attributes & ~DWORD(FILE_ATTRIBUTE_ARCHIVE)
+               : attributes;
+}
+
+bool setAttributes(const QString& path, DWORD attributes) {
+    return SetFileAttributesW(QDir::toNativeSeparators(path).toStdWString().c_str(), attributes);
+}
+
+// The text in the system's ANSI code page, as the Windows functions ending in "A" take it.
+QByteArray inAnsiCodePage(const QString& text) {
+    const std::wstring wide = text.toStdWString();
+    const int size =
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+    QByteArray bytes(size, Qt::Uninitialized);
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), bytes.data(), size, nullptr,
+                        nullptr);
+    return bytes;
+}
+
+} // namespace
+
+class tst_windows_platform : public QObject {
+    Q_OBJECT
+private slots:
+    void zoneIdentifier_data();
+    void zoneIdentifier();
+    void markOnlyWhereTheVolumeHasStreams();
+    void descriptionListHiddenOnly_data();
+    void descriptionListHiddenOnly();
+    void descriptionListLineInTheAnsiCodePage_data();
+    void descriptionListLineInTheAnsiCodePage();
+    void plantedListsLeftAlone_data();
+    void plantedListsLeftAlone();
+    void devicesAreNotOpened_data();
+    void devicesAreNotOpened();
+    void openDocumentFailsForAMissingFile();
+};
+
+void tst_windows_platform::zoneIdentifier_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("new") << QByteArray() << QByteArray("[ZoneTransfer]\r\nZoneId=3\r\n");
+    QTest::newRow("another zone") << QByteArray("[ZoneTransfer]\r\nZoneId=0\r\n")
+                                  << QByteArray("[ZoneTransfer]\r\nZoneId=3\r\n");
+    // The key's value is replaced where it stands; the other keys and sections stay.
+    QTest::newRow("among other keys and sections")
+        << QByteArray("[Other]\r\nA=1\r\n[ZoneTransfer]\r\nLastWriterPackageFamilyName=x\r\n"
+                      "ZoneId=0\r\nReferrerUrl=http://e.example/\r\n")
+        << QByteArray("[Other]\r\nA=1\r\n[ZoneTransfer]\r\nLastWriterPackageFamilyName=x\r\n"
+                      "ZoneId=3\r\nReferrerUrl=http://e.example/\r\n");
+    QTest::newRow("section without the key")
+        << QByteArray("[ZoneTransfer]\r\nHostUrl=http://h.example/a.jpg\r\n")
+        << QByteArray("[ZoneTransfer]\r\nHostUrl=http://h.example/a.jpg\r\nZoneId=3\r\n");
+}
+
+// Wine keeps no named streams: "a.jpg:Zone.Identifier" is a file of that name beside a.jpg
+// there, which holds what the stream would hold. The bytes are the same either way.
+void tst_windows_platform::zoneIdentifier() {
+    QFETCH(QByteArray, before);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString saved = QDir::toNativeSeparators(folder.filePath(QStringLiteral("a.jpg")));
+    QVERIFY(writeFileContents(saved, "picture"));
+    const QString stream = zoneIdentifierStream(saved);
+    if (!before.isEmpty())
+        QVERIFY(writeFileContents(stream, before));
+
+    QVERIFY(writeInternetZone(stream));
+    QTEST(fileContents(stream), "after");
+    QCOMPARE(fileContents(saved), QByteArray("picture"));
+}
+
+void tst_windows_platform::markOnlyWhereTheVolumeHasStreams() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString saved = QDir::toNativeSeparators(folder.filePath(QStringLiteral("a.jpg")));
+    QVERIFY(writeFileContents(saved, "picture"));
+    Platform::instance().markDownloadOrigin(saved, Url);
+    QCOMPARE(fileContents(saved), QByteArray("picture"));
+    if (volumeHasNamedStreams(saved)) {
+        QCOMPARE(fileContents(zoneIdentifierStream(saved)),
+                 QByteArray("[ZoneTransfer]\r\nZoneId=3\r\n"));
+        QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("a.jpg")});
+    } else {
+        // Wine's drives, and FAT volumes: no stream, and no file that stands in for one.
+        QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("a.jpg")});
+        QSKIP("This volume has no named streams (as under Wine): only the skip is shown");
+    }
+}
+
+void tst_windows_platform::descriptionListHiddenOnly_data() {
+    QTest::addColumn<QString>("listName");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("attributes");
+    QTest::newRow("none yet") << "" << QByteArray() << 0;
+    QTest::newRow("read-only and hidden")
+        << "Descript.ion" << QByteArray("\"b.jpg\"  http://h.example/b.jpg\r\n")
+        << int(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
+    QTest::newRow("system and archive") << "Descript.ion" << QByteArray("\"b.jpg\"  b\r\n")
+                                        << int(FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+    // Windows names are case-insensitive: this is the folder's list.
+    QTest::newRow("in capitals, read-only")
+        << "DESCRIPT.ION" << QByteArray("\"b.jpg\"  b\r\n") << int(FILE_ATTRIBUTE_READONLY);
+}
+
+void tst_windows_platform::descriptionListHiddenOnly() {
+    QFETCH(QString, listName);
+    QFETCH(QByteArray, before);
+    QFETCH(int, attributes);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    if (!listName.isEmpty()) {
+        QVERIFY(writeFileContents(folder.filePath(listName), before));
+        QVERIFY(setAttributes(folder.filePath(listName), DWORD(attributes)));
+    }
+    const QString saved = folder.filePath(QStringLiteral("321.jpg"));
+    QVERIFY(writeFileContents(saved, "picture"));
+
+    DescriptionList::add(saved, Url);
+    const QString list =
+        folder.filePath(listName.isEmpty() ? QStringLiteral("Descript.ion") : listName);
+    QCOMPARE(fileContents(list), before + "\"321.jpg\"  " + Url.toLatin1() + "\r\n");
+    QCOMPARE(attributesOf(list), DWORD(FILE_ATTRIBUTE_HIDDEN));
+    QCOMPARE(folderEntries(folder.path()).size(), 2);
+}
+
+void tst_windows_platform::descriptionListLineInTheAnsiCodePage_data() {
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("inCodePage1251");
+    QTest::newRow("Latin") << "321.jpg" << QByteArray("\"321.jpg\"  ");
+    QTest::newRow("Cyrillic") << "моя картинка.jpg"
+                              << QByteArray("\"\xEC\xEE\xFF \xEA\xE0\xF0\xF2\xE8\xED\xEA\xE0"
+                                            ".jpg\"  ");
+}
+
+// The line is in the code page of the "A" functions, whichever the system has. The Cyrillic
+// bytes themselves can only be shown where that is 1251: a Russian Windows, or Wine started
+// under a Russian locale.
+void tst_windows_platform::descriptionListLineInTheAnsiCodePage() {
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, inCodePage1251);
+    const QByteArray line = DescriptionList::line(fileName, Url);
+    QCOMPARE(line, inAnsiCodePage(u'"' + fileName + QStringLiteral("\"  ") + Url +
+                                  QStringLiteral("\r\n")));
+    if (GetACP() != 1251)
+        QSKIP(qPrintable(QStringLiteral("The ANSI code page is %1, not 1251").arg(GetACP())));
+    QCOMPARE(line, inCodePage1251 + Url.toLatin1() + "\r\n");
+}
+
+void tst_windows_platform::plantedListsLeftAlone_data() {
+    QTest::addColumn<QString>("plant");
+    QTest::newRow("symbolic link to a file") << "symlink";
+    QTest::newRow("second hard link of a file") << "hardlink";
+    QTest::newRow("folder") << "folder";
+}
+
+// Nothing that the list's name leads to elsewhere gets a line, a changed attribute or a
+// changed permission.
+void tst_windows_platform::plantedListsLeftAlone() {
+    QFETCH(QString, plant);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString other = QDir::toNativeSeparators(folder.filePath(QStringLiteral("other.txt")));
+    QVERIFY(writeFileContents(other, "the user's own file\r\n"));
+    QVERIFY(setAttributes(other, FILE_ATTRIBUTE_READONLY));
+    const QString list = QDir::toNativeSeparators(folder.filePath(QStringLiteral("Descript.ion")));
+    const std::wstring listName = list.toStdWString();
+    const std::wstring otherName = other.toStdWString();
+    if (plant == QStringLiteral("symlink")) {
+        if (!CreateSymbolicLinkW(listName.c_str(), otherName.c_str(),
+                                 SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
+            QSKIP("This account may not make symbolic links");
+        // Wine's CreateSymbolicLinkW says it succeeded and makes nothing.
+        if (attributesOf(list) == INVALID_FILE_ATTRIBUTES)
+            QSKIP("The system made no symbolic link (as under Wine)");
+    } else if (plant == QStringLiteral("hardlink")) {
+        QVERIFY(CreateHardLinkW(listName.c_str(), otherName.c_str(), nullptr));
+    } else {
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Descript.ion")));
+    }
+    const DWORD listAttributes = attributesOf(list);
+    const QString saved = folder.filePath(QStringLiteral("321.jpg"));
+    QVERIFY(writeFileContents(saved, "picture"));
+
+    DescriptionList::add(saved, Url);
+    QCOMPARE(fileContents(other), QByteArray("the user's own file\r\n"));
+    QCOMPARE(attributesOf(other), DWORD(FILE_ATTRIBUTE_READONLY));
+    QCOMPARE(attributesOf(list), listAttributes);
+}
+
+void tst_windows_platform::devicesAreNotOpened_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("device");
+    QTest::newRow("NUL") << "NUL" << true;
+    QTest::newRow("con with an extension") << "con.txt" << true;
+    QTest::newRow("COM1") << "COM1" << true;
+    QTest::newRow("LPT9 with blanks") << "lpt9 .ion" << true;
+    QTest::newRow("AUX") << "Aux" << true;
+    QTest::newRow("CONOUT$") << "CONOUT$" << true;
+    QTest::newRow("longer name") << "CONSOLE.ion" << false;
+    QTest::newRow("COM10") << "COM10" << false;
+}
+
+// A reserved name is the device in every folder: it is not opened, and a name that only
+// begins like one is an ordinary file.
+void tst_windows_platform::devicesAreNotOpened() {
+    QFETCH(QString, name);
+    QFETCH(bool, device);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile file;
+    QCOMPARE(Platform::instance().openOwnRegularFile(file, folder.filePath(name),
+                                                     QIODevice::ReadWrite | QIODevice::Append),
+             !device);
+    QCOMPARE(file.isOpen(), !device);
+    file.close();
+    QCOMPARE(folderEntries(folder.path()).size(), device ? 0 : 1);
+}
+
+// A file that is there opens with the program of its type; the fresh Wine prefix of a test has
+// no such program for any type, so only the failure is shown here.
+void tst_windows_platform::openDocumentFailsForAMissingFile() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(!Platform::instance().openDocument(folder.filePath(QStringLiteral("ReadMe.TXT"))));
+}
+
+QTEST_GUILESS_MAIN(tst_windows_platform)
+#include "tst_windows_platform.moc"
