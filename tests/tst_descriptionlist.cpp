@@ -1,5 +1,6 @@
 #include "DescriptionList.h"
 #include "support/FileContents.h"
+#include "support/FileStatus.h"
 
 #include <csignal>
 #include <QElapsedTimer>

@@ -5,6 +5,7 @@
 #include "libraries/TovrelSupport/TovrelSupport.h"
 #include "platform/Platform.h"
 #include "support/FileContents.h"
+#include "support/FileStatus.h"
 #include "support/TestBody.h"
 #include "support/TestHttpServer.h"
 #include "support/WindowFixture.h"

@@ -2,6 +2,7 @@
 // outcome that the window turns into its report or its question.
 #include "Download.h"
 #include "support/FileContents.h"
+#include "support/FileStatus.h"
 #include "support/ScriptedProgress.h"
 #include "support/TestHttpServer.h"
 

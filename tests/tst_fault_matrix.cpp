@@ -4,6 +4,7 @@
 // untouched.
 #include "Application.h"
 #include "support/FileContents.h"
+#include "support/FileStatus.h"
 #include "support/frmMainTestAccess.h"
 #include "support/Steps.h"
 #include "support/TestBody.h"

@@ -4,9 +4,9 @@
 #include "DescriptionList.h"
 #include "platform/Platform.h"
 #include "platform/windows/ZoneIdentifier.h"
+#include "support/FileContents.h"
+#include "support/WindowsFileAttributes.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <windows.h>
@@ -14,39 +14,6 @@
 namespace {
 
 const QString Url = QStringLiteral("http://img.vexmor.com/anime/img/321.jpg");
-
-QByteArray fileContents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no such file)");
-}
-
-bool writeFileContents(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList folderEntries(const QString& folder) {
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-bool underWine() {
-    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
-}
-
-// The entry's attributes. Wine reports every file as to be archived whatever was set, so there
-// that one is not told.
-DWORD attributesOf(const QString& path) {
-    const DWORD attributes =
-        GetFileAttributesW(QDir::toNativeSeparators(path).toStdWString().c_str());
-    return underWine() && attributes != INVALID_FILE_ATTRIBUTES
-               ? attributes & ~DWORD(FILE_ATTRIBUTE_ARCHIVE)
-               : attributes;
-}
-
-bool setAttributes(const QString& path, DWORD attributes) {
-    return SetFileAttributesW(QDir::toNativeSeparators(path).toStdWString().c_str(), attributes);
-}
 
 // The text in the system's ANSI code page, as the Windows functions ending in "A" take it.
 QByteArray inAnsiCodePage(const QString& text) {
@@ -153,7 +120,7 @@ void tst_windows_platform::descriptionListHiddenOnly() {
     QVERIFY(folder.isValid());
     if (!listName.isEmpty()) {
         QVERIFY(writeFileContents(folder.filePath(listName), before));
-        QVERIFY(setAttributes(folder.filePath(listName), DWORD(attributes)));
+        QVERIFY(setFileAttributes(folder.filePath(listName), DWORD(attributes)));
     }
     const QString saved = folder.filePath(QStringLiteral("321.jpg"));
     QVERIFY(writeFileContents(saved, "picture"));
@@ -162,7 +129,7 @@ void tst_windows_platform::descriptionListHiddenOnly() {
     const QString list =
         folder.filePath(listName.isEmpty() ? QStringLiteral("Descript.ion") : listName);
     QCOMPARE(fileContents(list), before + "\"321.jpg\"  " + Url.toLatin1() + "\r\n");
-    QCOMPARE(attributesOf(list), DWORD(FILE_ATTRIBUTE_HIDDEN));
+    QCOMPARE(fileAttributes(list), DWORD(FILE_ATTRIBUTE_HIDDEN));
     QCOMPARE(folderEntries(folder.path()).size(), 2);
 }
 
@@ -204,7 +171,7 @@ void tst_windows_platform::plantedListsLeftAlone() {
     QVERIFY(folder.isValid());
     const QString other = QDir::toNativeSeparators(folder.filePath(QStringLiteral("other.txt")));
     QVERIFY(writeFileContents(other, "the user's own file\r\n"));
-    QVERIFY(setAttributes(other, FILE_ATTRIBUTE_READONLY));
+    QVERIFY(setFileAttributes(other, FILE_ATTRIBUTE_READONLY));
     const QString list = QDir::toNativeSeparators(folder.filePath(QStringLiteral("Descript.ion")));
     const std::wstring listName = list.toStdWString();
     const std::wstring otherName = other.toStdWString();
@@ -213,21 +180,21 @@ void tst_windows_platform::plantedListsLeftAlone() {
                                  SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE))
             QSKIP("This account may not make symbolic links");
         // Wine's CreateSymbolicLinkW says it succeeded and makes nothing.
-        if (attributesOf(list) == INVALID_FILE_ATTRIBUTES)
+        if (fileAttributes(list) == INVALID_FILE_ATTRIBUTES)
             QSKIP("The system made no symbolic link (as under Wine)");
     } else if (plant == QStringLiteral("hardlink")) {
         QVERIFY(CreateHardLinkW(listName.c_str(), otherName.c_str(), nullptr));
     } else {
         QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("Descript.ion")));
     }
-    const DWORD listAttributes = attributesOf(list);
+    const DWORD listAttributes = fileAttributes(list);
     const QString saved = folder.filePath(QStringLiteral("321.jpg"));
     QVERIFY(writeFileContents(saved, "picture"));
 
     DescriptionList::add(saved, Url);
     QCOMPARE(fileContents(other), QByteArray("the user's own file\r\n"));
-    QCOMPARE(attributesOf(other), DWORD(FILE_ATTRIBUTE_READONLY));
-    QCOMPARE(attributesOf(list), listAttributes);
+    QCOMPARE(fileAttributes(other), DWORD(FILE_ATTRIBUTE_READONLY));
+    QCOMPARE(fileAttributes(list), listAttributes);
 }
 
 void tst_windows_platform::devicesAreNotOpened_data() {

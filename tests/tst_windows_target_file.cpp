@@ -1,33 +1,15 @@
 // The file a download writes on Windows: beside the target, moved over it only when complete, so
 // that a failure keeps the old file; devices and reserved names refused before anything is made.
 #include "platform/TargetFile.h"
+#include "support/FileContents.h"
+#include "support/WindowsFileAttributes.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <windows.h>
 
 namespace {
-
-QByteArray fileContents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no such file)");
-}
-
-bool writeFileContents(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList folderEntries(const QString& folder) {
-    return QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-DWORD attributesOf(const QString& path) {
-    return GetFileAttributesW(QDir::toNativeSeparators(path).toStdWString().c_str());
-}
 
 // Writes the body and commits it; the first failure's kind and text, or none.
 Result<void, SaveFailure> save(TargetFile& file, const QByteArray& body) {
@@ -73,15 +55,15 @@ void tst_windows_target_file::replacesAnExistingFile() {
     const QString path = folder.filePath(QStringLiteral("321.jpg"));
     if (attributes) {
         QVERIFY(writeFileContents(path, before));
-        QVERIFY(SetFileAttributesW(QDir::toNativeSeparators(path).toStdWString().c_str(),
-                                   DWORD(attributes)));
+        QVERIFY(setFileAttributes(path, DWORD(attributes)));
     }
     TargetFile file(path);
     const Result<void, SaveFailure> saved = save(file, "new picture");
     QVERIFY2(saved, qPrintable(saved ? QString() : saved.why().systemText));
     QCOMPARE(fileContents(path), QByteArray("new picture"));
     QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("321.jpg")});
-    QTEST(int(attributesOf(path)), "attributesAfter");
+    QFETCH(int, attributesAfter);
+    QCOMPARE(fileAttributes(path), comparableAttributes(DWORD(attributesAfter)));
 }
 
 // Another program holds the old file without letting it be replaced: the move fails with the
