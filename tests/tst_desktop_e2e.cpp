@@ -157,13 +157,13 @@ QString tst_desktop_e2e::copiedText(const QStringList& keys) {
         qWarning("the test could not take the clipboard");
     xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + keys);
     QString text;
-    QTest::qWaitFor(
+    const bool copied = QTest::qWaitFor(
         [&] {
             text = QGuiApplication::clipboard()->text();
             return !text.isEmpty() && text != marker;
         },
         Patience);
-    return text;
+    return copied ? text : QStringLiteral("(nothing copied)");
 }
 
 void tst_desktop_e2e::opensCentredWithItsCaptionAndSize() {
@@ -218,6 +218,7 @@ void tst_desktop_e2e::wallpaperShowsBehindTheBoxesAndFollowsTheWindow() {
     const auto moveWindow = [this] {
         xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), m_window,
                  QStringLiteral("173"), QStringLiteral("291")});
+        return true;
     };
     // Another program's window over it, then gone: the window repaints what it uncovers.
     const auto coverAndUncover = [this] {
@@ -226,23 +227,24 @@ void tst_desktop_e2e::wallpaperShowsBehindTheBoxesAndFollowsTheWindow() {
         cover.setAutoFillBackground(true);
         cover.setGeometry(windowGeometry(m_window).adjusted(-10, -10, 10, 10));
         cover.show();
-        QTest::qWaitFor([&] { return screenshot(cover.geometry()).pixel(5, 5) == qRgb(255, 0, 0); },
-                        Patience);
+        return QTest::qWaitFor(
+            [&] { return screenshot(cover.geometry()).pixel(5, 5) == qRgb(255, 0, 0); }, Patience);
     };
-    const QList<std::pair<QString, std::function<void()>>> situations{
-        {QStringLiteral("as it opened"), [] {}},
+    // Each brings its situation about, false when it could not.
+    const QList<std::pair<QString, std::function<bool()>>> situations{
+        {QStringLiteral("as it opened"), [] { return true; }},
         {QStringLiteral("moved"), moveWindow},
         {QStringLiteral("uncovered"), coverAndUncover},
     };
 
     for (const auto& [situation, bringAbout] : situations) {
-        bringAbout();
+        QVERIFY2(bringAbout(), qPrintable(situation));
         QRect geometry;
         QImage shot;
         std::optional<QPoint> difference;
         // The wallpaper is read after the window shows, and a window repaints for its new place
         // or what was uncovered: wait for it.
-        QTest::qWaitFor(
+        const bool shown = QTest::qWaitFor(
             [&] {
                 geometry = windowGeometry(m_window);
                 shot = screenshot(geometry);
@@ -254,12 +256,12 @@ void tst_desktop_e2e::wallpaperShowsBehindTheBoxesAndFollowsTheWindow() {
                 return !difference;
             },
             Patience);
-        QVERIFY2(!difference, qPrintable(QStringLiteral("%1: window at %2,%3 differs at %4,%5")
-                                             .arg(situation)
-                                             .arg(geometry.x())
-                                             .arg(geometry.y())
-                                             .arg(difference->x())
-                                             .arg(difference->y())));
+        QVERIFY2(shown, qPrintable(QStringLiteral("%1: window at %2,%3 differs at %4,%5")
+                                       .arg(situation)
+                                       .arg(geometry.x())
+                                       .arg(geometry.y())
+                                       .arg(difference->x())
+                                       .arg(difference->y())));
         // The plain panel behind the captions, outlined on its one inner edge at x = 137.
         for (int y : {0, 5, 36, 70, 76}) {
             QCOMPARE(QColor(shot.pixel(137, y)), QColor(line));

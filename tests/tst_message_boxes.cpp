@@ -2,6 +2,7 @@
 #include "Application.h"
 #include "frmMain.h"
 #include "gui/QtDialogBackend.h"
+#include "support/XcbCalls.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -25,6 +26,17 @@ struct OpenBox {
     QList<std::pair<QString, bool>> labels;
 };
 
+// A box stands over its owner when their centres are at most this far apart: the window
+// manager's frame may round the centring of a box a few pixels off.
+constexpr int CentreTolerance = 12;
+
+bool isOverItsOwner(const QWidget& box) {
+    const QWidget* owner = box.parentWidget();
+    return owner &&
+           (box.frameGeometry().center() - owner->frameGeometry().center()).manhattanLength() <=
+               CentreTolerance;
+}
+
 // Runs `open`, which shows a box and returns when it is closed; records the box once it is on
 // the screen and closes it.
 OpenBox whileOpen(const std::function<void()>& open) {
@@ -38,17 +50,20 @@ OpenBox whileOpen(const std::function<void()>& open) {
         // The window manager places and decorates the box after it is mapped.
         if (!QTest::qWaitFor([box] { return box->frameGeometry() != box->geometry(); }, 10000))
             qWarning("the window manager did not decorate the box");
-        // A busy machine may see it placed more than once; what counts is where it comes to rest.
-        QRect last;
-        QTest::qWaitFor(
-            [&] {
-                const QRect now = box->frameGeometry();
-                const bool still = now == last;
-                last = now;
-                QTest::qWait(150);
-                return still && box->frameGeometry() == now;
+        // A busy machine may see it placed more than once. It has come to rest once it stands
+        // over its owner and is still there when the X server has passed on every change sent
+        // before: a box that never gets there is recorded where it stands after the wait.
+        const bool atRest = QTest::qWaitFor(
+            [box] {
+                if (!isOverItsOwner(*box))
+                    return false;
+                xcbRoundTrip(qtXcbConnection());
+                QCoreApplication::processEvents();
+                return isOverItsOwner(*box);
             },
             10000);
+        if (!atRest)
+            qWarning("the box did not come to rest over its owner");
         seen.parent = box->parentWidget();
         seen.frame = box->frameGeometry();
         seen.width = box->width();
@@ -145,7 +160,7 @@ void tst_message_boxes::everyBoxIsPlainTextWideAndOverTheWindow() {
 
     QCOMPARE(box.parent, w.get());
     const QPoint offCentre = box.frame.center() - w->frameGeometry().center();
-    QVERIFY2(offCentre.manhattanLength() <= 12,
+    QVERIFY2(offCentre.manhattanLength() <= CentreTolerance,
              qPrintable(QStringLiteral("box %1,%2 px off the window's centre")
                             .arg(offCentre.x())
                             .arg(offCentre.y())));

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 using Reply = TestHttpServer::Reply;
 Q_DECLARE_METATYPE(TestHttpServer::Reply)
 
@@ -60,7 +62,7 @@ private:
     DockListener dock;
     int markersSent = 0;
 
-    QList<Update> updatesSoFar();
+    std::optional<QList<Update>> updatesSoFar();
 };
 
 void tst_taskbar_progress::initTestCase() {
@@ -92,12 +94,14 @@ void tst_taskbar_progress::cleanupTestCase() {
     bus.waitForFinished();
 }
 
-QList<Update> tst_taskbar_progress::updatesSoFar() {
-    // Checked at the end of each test: a marker that never came leaves the updates unknown.
+// Every update so far; nothing when the marker sent after them did not come, which leaves them
+// unknown.
+std::optional<QList<Update>> tst_taskbar_progress::updatesSoFar() {
     ++markersSent;
     QDBusConnection::sessionBus().send(QDBusMessage::createSignal(
         QStringLiteral("/marker"), QStringLiteral("test.Marker"), QStringLiteral("Marker")));
-    QTest::qWaitFor([&] { return dock.markers >= markersSent; });
+    if (!QTest::qWaitFor([&] { return dock.markers >= markersSent; }))
+        return std::nullopt;
     return dock.updates;
 }
 
@@ -136,7 +140,7 @@ void tst_taskbar_progress::progressWhileTheSizeIsKnown() {
     if (escape)
         f.pressEscWhen([&] { return f.showsProgress(); }, [&] { server.release(); });
     // What the dock shows while the outcome is told.
-    QList<Update> atOutcome;
+    std::optional<QList<Update>> atOutcome;
     f.dialogs.whileOpen = [&] {
         if (!f.dialogs.order.endsWith(QStringLiteral("save")))
             atOutcome = updatesSoFar();
@@ -145,9 +149,10 @@ void tst_taskbar_progress::progressWhileTheSizeIsKnown() {
 
     QCOMPARE(f.dialogs.order, (QStringList{"save", completes ? "message" : "report"}));
     QCOMPARE(f.pressed(), escape);
-    const QList<Update> updates = updatesSoFar();
-    QCOMPARE(dock.markers, markersSent);
-    QCOMPARE(atOutcome.size(), updates.size());
+    const std::optional<QList<Update>> heard = updatesSoFar();
+    QVERIFY2(atOutcome && heard, "the dock did not hear all that was sent");
+    const QList<Update>& updates = *heard;
+    QCOMPARE(atOutcome->size(), updates.size());
     if (!sizeKnown) {
         QVERIFY(updates.isEmpty());
         return;
