@@ -24,6 +24,16 @@ unset WAYLAND_DISPLAY
 if [ "${WITH_WM:-0}" = 1 ]; then
     openbox --sm-disable >/dev/null 2>&1 &
     wm=$!
-    sleep 0.3
+    # The window manager manages the screen once it names its check window on the root window.
+    ready=
+    for _ in $(seq 200); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+            ready=1
+            break
+        fi
+        kill -0 "$wm" 2>/dev/null || break
+        sleep 0.05
+    done
+    [ -n "$ready" ] || { echo "with-xvfb: the window manager did not start" >&2; exit 1; }
 fi
 "$@"
