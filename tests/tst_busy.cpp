@@ -259,7 +259,7 @@ void tst_busy::idleKeys() {
         const AboutInfo& about = f->dialogs.abouts.constFirst();
         QCOMPARE(about.dedication, QStringLiteral("Велиса"));
         QCOMPARE(about.title, QStringLiteral("Tovrel - Vexmor link parser"));
-        QCOMPARE(about.version, QStringLiteral("1.01.0009"));
+        QCOMPARE(about.version, QStringLiteral(VEXMOR_VERSION_TEXT));
     }
 }
 
