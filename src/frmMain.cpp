@@ -84,7 +84,7 @@ frmMain::frmMain()
     setFixedSize(457, 77);
     // Every repaint paints the background anew; nothing is kept of it between paints.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    desktopBackdrop = new DesktopBackdrop(this);
+    m_desktopBackdrop = new DesktopBackdrop(this);
     createControls();
     setUpDragAndDrop();
     connect(qApp, &QGuiApplication::commitDataRequest, this, &frmMain::SessionEnding);
@@ -147,7 +147,7 @@ void frmMain::paintEvent(QPaintEvent* event) {
 
 void frmMain::Form_Paint(const QRect& area) {
     QPainter painter(this);
-    desktopBackdrop->paint(painter, area);
+    m_desktopBackdrop->paint(painter, area);
     painter.setPen(palette().color(QPalette::ButtonText));
     painter.setBrush(palette().button());
     painter.drawRect(PanelRect);

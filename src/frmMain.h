@@ -93,7 +93,7 @@ private:
     int m_silenceLimitMs = Download::SilenceLimitMs;
 
     // The desktop's wallpaper, which shows through the window.
-    DesktopBackdrop* desktopBackdrop = nullptr;
+    DesktopBackdrop* m_desktopBackdrop = nullptr;
 
     // A download is in progress.
     bool Busy = false;
