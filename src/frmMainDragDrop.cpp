@@ -60,7 +60,7 @@ void answerDrop(QDropEvent& event, Qt::DropAction effect) {
 // passes presses and drops on to the window, and a line edit inserts a drop at the caret.
 class frmMain::ControlDragDrop : public QObject {
 public:
-    explicit ControlDragDrop(frmMain& window) : QObject(&window), window(window) {}
+    explicit ControlDragDrop(frmMain& window) : QObject(&window), m_window(window) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
@@ -81,9 +81,9 @@ public:
         }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-            if (watched == window.txtSourceURL)
+            if (watched == m_window.txtSourceURL)
                 return false;
-            window.lblTag_MouseDown(labelIndex(watched));
+            m_window.lblTag_MouseDown(labelIndex(watched));
             return true;
         default:
             return false;
@@ -91,16 +91,16 @@ public:
     }
 
 private:
-    qint16 labelIndex(QObject* label) const { return label == window.lblTag[0] ? 0 : 1; }
+    qint16 labelIndex(QObject* label) const { return label == m_window.lblTag[0] ? 0 : 1; }
 
     void forwardDrop(QObject* watched, const QMimeData& data, Qt::DropAction& effect) {
-        if (watched == window.txtSourceURL)
-            window.txtSourceURL_OLEDragDrop(data, effect);
+        if (watched == m_window.txtSourceURL)
+            m_window.txtSourceURL_OLEDragDrop(data, effect);
         else
-            window.lblTag_OLEDragDrop(labelIndex(watched), data, effect);
+            m_window.lblTag_OLEDragDrop(labelIndex(watched), data, effect);
     }
 
-    frmMain& window;
+    frmMain& m_window;
 };
 
 void frmMain::setUpDragAndDrop() {
@@ -212,10 +212,10 @@ void frmMain::StartURLDrag() {
     const bool dragged = bool(attempt([this] {
         // Qt's drag manager deletes the drag when it is over.
         auto* drag = new QDrag(this);
-        auto* data = new QMimeData;
-        drag->setMimeData(data);
+        auto* mimeData = new QMimeData;
+        drag->setMimeData(mimeData);
         Qt::DropActions allowed;
-        Form_OLEStartDrag(*data, allowed);
+        Form_OLEStartDrag(*mimeData, allowed);
         // Blocks until the data is dropped or the drag cancelled; started on the press itself.
         drag->exec(allowed, Qt::CopyAction);
     }));

@@ -22,7 +22,7 @@ namespace {
 
 // Keeps what the request hands over, and lets a test act on each block. The empty blocks of the
 // request's idle moments are kept apart.
-struct Recorder : IHTTPRequestCallback {
+struct Recorder final : IHTTPRequestCallback {
     std::function<void(bool& cancel)> onEmptyBlock;
     QByteArray received;
     QList<qint64> receivedCounts;

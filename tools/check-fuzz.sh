@@ -11,7 +11,8 @@ sanitizers="-fsanitize=address,undefined"
 cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
     -DVEXMOR_FUZZING=ON -DVEXMOR_FUZZ_SECONDS="${VEXMOR_FUZZ_SECONDS:-10}" \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $sanitizers -fno-sanitize-recover=all -fno-omit-frame-pointer -O1" \
-    -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" ${VEXMOR_CMAKE_ARGS:-}
+    -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DVEXMOR_WERROR="${VEXMOR_WERROR:-OFF}" \
+    ${VEXMOR_CMAKE_ARGS:-}
 cmake --build "$build"
 
 export LSAN_OPTIONS="suppressions=$root/tools/sanitizers/lsan.supp:print_suppressions=0"

@@ -12,7 +12,8 @@ sanitizers="-fsanitize=address,undefined"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS="$sanitizers -fno-sanitize-recover=all -fno-omit-frame-pointer -O1" \
-    -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" ${VEXMOR_CMAKE_ARGS:-}
+    -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DVEXMOR_WERROR="${VEXMOR_WERROR:-OFF}" \
+    ${VEXMOR_CMAKE_ARGS:-}
 cmake --build "$build"
 
 reports=$root/$build/sanitizer-reports

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of tools/debian-packages.txt that are missing (through
 # tools/install-packages.sh), then configures and builds the program in ./build. Works as root
-# and, for a user, through sudo.
+# and, for a user, through sudo. VEXMOR_WERROR=ON makes every compiler warning an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/install-packages.sh tools/debian-packages.txt
 
-cmake -S . -B build -G Ninja ${VEXMOR_CMAKE_ARGS:-}
+cmake -S . -B build -G Ninja -DVEXMOR_WERROR="${VEXMOR_WERROR:-OFF}" ${VEXMOR_CMAKE_ARGS:-}
 cmake --build build

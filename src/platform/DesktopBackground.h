@@ -33,7 +33,7 @@ enum class WallpaperPlacement {
 struct WallpaperColour {
     enum class Shading { Solid, Horizontal, Vertical };
     QColor first;
-    QColor second;
+    QColor second{};
     Shading shading = Shading::Solid;
 };
 

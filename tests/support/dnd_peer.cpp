@@ -81,14 +81,14 @@ private:
 
 class Source : public QWidget {
 public:
-    explicit Source(QString text) : text(std::move(text)) {}
+    explicit Source(QString text) : m_text(std::move(text)) {}
 
 protected:
     void mousePressEvent(QMouseEvent*) override {
         auto* drag = new QDrag(this);
-        auto* data = new QMimeData;
-        data->setText(text);
-        drag->setMimeData(data);
+        auto* mimeData = new QMimeData;
+        mimeData->setText(m_text);
+        drag->setMimeData(mimeData);
         connect(drag, &QDrag::actionChanged, this, [](Qt::DropAction action) {
             say(QStringLiteral("status ") + actionNames(action));
         });
@@ -98,7 +98,7 @@ protected:
     }
 
 private:
-    QString text;
+    QString m_text;
 };
 
 class Target : public QWidget {
