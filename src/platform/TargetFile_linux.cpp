@@ -104,7 +104,7 @@ private:
 
 class TargetFile::State {
 public:
-    explicit State(const QString& path) : path(path) {}
+    explicit State(const QString& targetPath) : path(targetPath) {}
     ~State() { discard(); }
 
     // A name for the file in the folder, removed again should the program be ended meanwhile.
