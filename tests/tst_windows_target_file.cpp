@@ -5,6 +5,7 @@
 #include "support/WindowsFileAttributes.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <windows.h>
@@ -31,6 +32,7 @@ private slots:
     void replacesAnExistingFile_data();
     void replacesAnExistingFile();
     void failedMoveKeepsTheOldFile();
+    void killedWhileWritingLeavesNothing();
     void devicesRefusedBeforeAnythingIsMade_data();
     void devicesRefusedBeforeAnythingIsMade();
 };
@@ -86,6 +88,24 @@ void tst_windows_target_file::failedMoveKeepsTheOldFile() {
     CloseHandle(holder);
     QVERIFY(!committed);
     QVERIFY(!committed.why().systemText.isEmpty());
+    QCOMPARE(fileContents(path), QByteArray("the old picture"));
+    QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("321.jpg")});
+}
+
+// Windows runs no code of a program that is ended (the task manager, a shutdown): the file it
+// was writing goes with its handle, and the old file stays.
+void tst_windows_target_file::killedWhileWritingLeavesNothing() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("321.jpg"));
+    QVERIFY(writeFileContents(path, "the old picture"));
+    QProcess child;
+    child.start(QStringLiteral(CHILD_PROGRAM), {path});
+    QVERIFY(child.waitForReadyRead(30000));
+    QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("writing"));
+    QCOMPARE(folderEntries(folder.path()).size(), 2);
+    child.kill();
+    QVERIFY(child.waitForFinished(30000));
     QCOMPARE(fileContents(path), QByteArray("the old picture"));
     QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("321.jpg")});
 }

@@ -53,6 +53,11 @@ Failure<SaveFailure> refusal(Kind kind, bool throughLink) {
     return failure(SaveFailure{kind, throughLink, {}});
 }
 
+bool setDeletedOnClose(HANDLE file, bool deleted) {
+    FILE_DISPOSITION_INFO disposition{deleted};
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
 // Short enough for any folder, and not a name a person would give a file.
 QString temporaryName() {
     return QStringLiteral(".vexmor-%1.part")
@@ -109,6 +114,8 @@ public:
     // What the new file keeps of the attributes of the file it replaces.
     DWORD attributes = FILE_ATTRIBUTE_ARCHIVE;
     Body body;
+    // Whether the file goes when its handle closes.
+    bool deletedOnClose = false;
 };
 
 TargetFile::TargetFile(const QString& path) : m_state(std::make_unique<State>(path)) {}
@@ -189,14 +196,17 @@ Result<void, SaveFailure> TargetFile::open() {
     HANDLE handle = INVALID_HANDLE_VALUE;
     do {
         state.temporaryPath = folder + temporaryName();
-        handle = CreateFileW(nativePath(state.temporaryPath).c_str(), GENERIC_WRITE, 0, nullptr,
-                             CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        handle = CreateFileW(nativePath(state.temporaryPath).c_str(), GENERIC_WRITE | DELETE, 0,
+                             nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
     } while (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         state.temporaryPath.clear();
         return systemFailure(error);
     }
+    // Deleted when its handle closes until the commit keeps it, so that a program that is ended
+    // meanwhile leaves nothing behind. Where the system cannot, the name is removed as usual.
+    state.deletedOnClose = setDeletedOnClose(handle, true);
     state.body.handle = handle;
     state.body.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     return {};
@@ -218,6 +228,11 @@ Result<void, SaveFailure> TargetFile::sync() {
 
 Result<void, SaveFailure> TargetFile::commit() {
     State& state = *m_state;
+    if (state.deletedOnClose && !setDeletedOnClose(state.body.handle, false)) {
+        const DWORD error = GetLastError();
+        state.discard();
+        return systemFailure(error);
+    }
     state.closeBody();
     // The rename is on the disk before it returns; a failure leaves the old file as it was.
     if (!MoveFileExW(nativePath(state.temporaryPath).c_str(), nativePath(state.finalPath).c_str(),
