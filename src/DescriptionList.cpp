@@ -12,7 +12,7 @@ const QString ListName = QStringLiteral("Descript.ion");
 }
 
 QString DescriptionList::path(const QString& folder) {
-    const QString exact = tsBuildFileName(folder, ListName);
+    QString exact = tsBuildFileName(folder, ListName);
     const QFileInfo exactEntry(exact);
     if (exactEntry.exists() || exactEntry.isSymLink())
         return exact;

@@ -22,7 +22,8 @@ void frmMain::cmdDownloadDirect_Click() {
     DownloadFile(txtDirectURL->text());
 }
 
-void frmMain::DownloadFile(QString URL) {
+// By value: the download keeps its own copy of the URL, whatever a drop does to the boxes.
+void frmMain::DownloadFile(QString URL) { // NOLINT(performance-unnecessary-value-param)
     if (URL.isEmpty())
         return;
 
@@ -71,7 +72,7 @@ void frmMain::BlockReceived(QByteArrayView Block, qint64 ReceivedBytes, qint64 T
             QStringLiteral("%1 [%2 / %3]").arg(RestingCaption, tsFormatLong(ReceivedBytes), total));
         if (TotalBytes > 0)
             Platform::instance().showTaskbarProgress(static_cast<double>(ReceivedBytes) /
-                                                     TotalBytes);
+                                                     static_cast<double>(TotalBytes));
         QCoreApplication::processEvents();
     }
     if (CancelRequested) {

@@ -109,7 +109,7 @@ QString QtDialogBackend::saveFileName(QWidget* owner, const QString& proposedNam
     dialog.selectFile(proposedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    const QString path = dialog.selectedFiles().constFirst();
+    QString path = dialog.selectedFiles().constFirst();
     SaveFolder::remember(path);
     return path;
 }

@@ -25,12 +25,12 @@ QString userFolder(QStandardPaths::StandardLocation location) {
 } // namespace
 
 QString initial() {
-    const QString last = QSettings().value(LastFolderKey).toString();
+    QString last = QSettings().value(LastFolderKey).toString();
     if (isFolder(last))
         return last;
     for (const auto location :
          {QStandardPaths::PicturesLocation, QStandardPaths::DownloadLocation}) {
-        const QString folder = userFolder(location);
+        QString folder = userFolder(location);
         // Without a folder of its own the XDG lookup falls back to home, which comes last here.
         if (!folder.isEmpty() && folder != QDir::homePath())
             return folder;

@@ -20,7 +20,7 @@ using Kind = SaveFailure::Kind;
 
 // The disk is asked to start writing each time this much has come, so that the final sync has
 // little left to do; the request does not wait for it.
-constexpr qint64 WritebackBytes = 8 * 1024 * 1024;
+constexpr qint64 WritebackBytes = qint64{8} * 1024 * 1024;
 
 Kind kindOfError(int error) {
     switch (error) {

@@ -36,6 +36,7 @@ namespace CurlLibrary {
 // Typed as curl.h declares them, so that the variadic ones take their arguments as they would
 // linked.
 struct Functions {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): a pasted name cannot stand in parentheses.
 #define VEXMOR_CURL_POINTER(name) decltype(&::curl_##name) name;
     VEXMOR_CURL_FUNCTIONS(VEXMOR_CURL_POINTER)
 #undef VEXMOR_CURL_POINTER

@@ -12,7 +12,7 @@ QString part(const CurlLibrary::Functions& curl, CURLU* handle, CURLUPart part,
              unsigned int flags = 0) {
     char* text = nullptr;
     const CURLUcode code = curl.url_get(handle, part, &text, flags);
-    const QString value = code == CURLUE_OK ? QString::fromUtf8(text) : QString();
+    QString value = code == CURLUE_OK ? QString::fromUtf8(text) : QString();
     curl.free(text);
     return value;
 }

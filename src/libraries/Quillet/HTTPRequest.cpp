@@ -17,7 +17,7 @@ namespace {
 // A received block is handed over once this much has come, or once this long has passed since
 // the last one: often enough for a live display, seldom enough that a fast transfer does not
 // spend its time redrawing.
-constexpr qsizetype BlockBytes = 256 * 1024;
+constexpr qsizetype BlockBytes = qsizetype{256} * 1024;
 constexpr qint64 BlockIntervalMs = 16;
 // The longest wait for the network in one go, and the least time between two event pumps:
 // together they let window events through at least every 20 ms.
@@ -263,7 +263,8 @@ size_t HTTPRequest::Transfer::onBody(char* data, size_t size, size_t count, void
             return CURL_WRITEFUNC_ERROR;
     }
     try {
-        transfer->m_receivedBlock.append(data, static_cast<qsizetype>(size * count));
+        const std::size_t bytes = size * count;
+        transfer->m_receivedBlock.append(data, static_cast<qsizetype>(bytes));
     } catch (...) {
         // Nothing may be thrown through libcurl's code.
         transfer->m_refused = failure(FailureReasons::outOfMemory());
@@ -352,7 +353,7 @@ Result<> HTTPRequest::SendRequest(const QString& ServerName, int Port, const QSt
         m_sending = false;
         m_failed = !succeeded;
     });
-    const Result<> result = send(httpVersion, Timeout, UserAgent, Callback, Body);
+    Result<> result = send(httpVersion, Timeout, UserAgent, Callback, Body);
     succeeded = bool(result);
     return result;
 }

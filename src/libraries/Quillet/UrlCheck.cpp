@@ -35,7 +35,7 @@ Result<CurlUrl::Parsed> UrlCheck::mayFetch(const QString& url) {
                                       "а скачать можно не больше %2.")
                            .arg(size)
                            .arg(MaxUrlBytes));
-    const Result<CurlUrl::Parsed> parsed = CurlUrl::parse(url);
+    Result<CurlUrl::Parsed> parsed = CurlUrl::parse(url);
     if (!parsed)
         return failure(FailureReasons::unparsableUrl(parsed.why()));
     const QString& scheme = parsed->parts.scheme;
