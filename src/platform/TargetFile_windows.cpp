@@ -90,7 +90,7 @@ protected:
 
 class TargetFile::State {
 public:
-    explicit State(const QString& path) : path(path) {}
+    explicit State(const QString& targetPath) : path(targetPath) {}
     ~State() { discard(); }
 
     void closeBody() {
