@@ -7,6 +7,10 @@
 #include "support/FileContents.h"
 #include "support/WindowsFileAttributes.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <windows.h>
@@ -42,7 +46,8 @@ private slots:
     void plantedListsLeftAlone();
     void devicesAreNotOpened_data();
     void devicesAreNotOpened();
-    void openDocumentFailsForAMissingFile();
+    void openDocument_data();
+    void openDocument();
 };
 
 void tst_windows_platform::zoneIdentifier_data() {
@@ -226,12 +231,51 @@ void tst_windows_platform::devicesAreNotOpened() {
     QCOMPARE(folderEntries(folder.path()).size(), device ? 0 : 1);
 }
 
-// A file that is there opens with the program of its type; the fresh Wine prefix of a test has
-// no such program for any type, so only the failure is shown here.
-void tst_windows_platform::openDocumentFailsForAMissingFile() {
+void tst_windows_platform::openDocument_data() {
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<bool>("registered");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("opens with the program of its type") << true << true << true;
+    QTest::newRow("missing") << false << true << false;
+    QTest::newRow("no program for its type") << true << false << false;
+}
+
+// The shell's result above 32 is success, 32 or less failure. The program of the type is a
+// stand-in that writes down what it was given and ends; it is only registered in Wine's prefix
+// of the tests, never on a person's system.
+void tst_windows_platform::openDocument() {
+    QFETCH(bool, present);
+    QFETCH(bool, registered);
+    QFETCH(bool, opened);
+    if (!underWine())
+        QSKIP("Registers a file type: only in the Wine prefix of the tests");
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    QVERIFY(!Platform::instance().openDocument(folder.filePath(QStringLiteral("ReadMe.TXT"))));
+    const QString document =
+        QDir::toNativeSeparators(folder.filePath(QStringLiteral("моя картинка.vexmortest")));
+    if (present)
+        QVERIFY(writeFileContents(document, "picture"));
+    const QString told = QDir::toNativeSeparators(folder.filePath(QStringLiteral("told.txt")));
+
+    // Wine's shell reads the classes of the machine only, not those of the user.
+    QSettings classes(QStringLiteral("HKEY_CLASSES_ROOT"), QSettings::NativeFormat);
+    const auto unregister = qScopeGuard([&] {
+        classes.remove(QStringLiteral(".vexmortest"));
+        classes.remove(QStringLiteral("VexmorTest.Document"));
+        classes.sync();
+    });
+    if (registered) {
+        classes.setValue(QStringLiteral(".vexmortest/Default"),
+                         QStringLiteral("VexmorTest.Document"));
+        classes.setValue(QStringLiteral("VexmorTest.Document/shell/open/command/Default"),
+                         QStringLiteral("cmd.exe /c echo \"%1\"> \"") + told + u'"');
+        classes.sync();
+    }
+    QCOMPARE(Platform::instance().openDocument(document), opened);
+    if (opened) {
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(told), 30000);
+        QTRY_VERIFY(fileContents(told).contains("vexmortest"));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_windows_platform)
