@@ -1,15 +1,8 @@
 #include "support/TestHttpServer.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <limits>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -31,12 +24,6 @@ QByteArray reasonPhrase(int status) {
     default:
         return "Status";
     }
-}
-
-void setTimeouts(int socket) {
-    const timeval tick{0, TickMs * 1000};
-    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick);
-    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &tick, sizeof tick);
 }
 
 } // namespace
@@ -71,17 +58,10 @@ QByteArray TestHttpServer::Request::header(const QByteArray& name) const {
 }
 
 TestHttpServer::TestHttpServer() {
-    m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (m_listener < 0 || bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        listen(m_listener, 16) != 0 ||
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        qFatal("the test server cannot listen on 127.0.0.1: %s", strerror(errno));
-    m_port = ntohs(address.sin_port);
+    QByteArray error;
+    m_listener = TestSocket::listenOnLoopback(m_port, error);
+    if (m_listener == TestSocket::Invalid)
+        qFatal("the test server cannot listen on 127.0.0.1: %s", error.constData());
     m_thread = std::thread([this] { serve(); });
 }
 
@@ -92,7 +72,7 @@ TestHttpServer::~TestHttpServer() {
     }
     m_wake.notify_all();
     m_thread.join();
-    close(m_listener);
+    TestSocket::close(m_listener);
 }
 
 QString TestHttpServer::url(const QByteArray& target) const {
@@ -124,21 +104,18 @@ qsizetype TestHttpServer::requestCount() const {
 
 void TestHttpServer::serve() {
     while (!m_stopping) {
-        pollfd listening{m_listener, POLLIN, 0};
-        if (poll(&listening, 1, TickMs) <= 0)
+        const TestSocket::Handle connection = TestSocket::acceptWithin(m_listener, TickMs);
+        if (connection == TestSocket::Invalid)
             continue;
-        const int connection = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0)
-            continue;
-        setTimeouts(connection);
+        TestSocket::setTimeouts(connection, TickMs);
         answer(connection);
     }
 }
 
-void TestHttpServer::answer(int connection) {
+void TestHttpServer::answer(TestSocket::Handle connection) {
     Request request;
     if (!readRequest(connection, request)) {
-        close(connection);
+        TestSocket::close(connection);
         return;
     }
     Reply reply = Reply::error(404);
@@ -167,24 +144,22 @@ void TestHttpServer::answer(int connection) {
     case Ending::Stall:
         waitUntilClientGoes(connection);
         break;
-    case Ending::Reset: {
-        const linger abort{1, 0};
-        setsockopt(connection, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    case Ending::Reset:
+        TestSocket::resetOnClose(connection);
         break;
-    }
     case Ending::Close:
-        shutdown(connection, SHUT_WR);
+        TestSocket::shutdownSending(connection);
         break;
     }
-    close(connection);
+    TestSocket::close(connection);
 }
 
-bool TestHttpServer::readRequest(int connection, Request& request) {
+bool TestHttpServer::readRequest(TestSocket::Handle connection, Request& request) {
     QByteArray received;
     while (!m_stopping && !received.contains("\r\n\r\n")) {
         char buffer[4096];
-        const ssize_t count = recv(connection, buffer, sizeof buffer, 0);
-        if (count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR))
+        const qint64 count = TestSocket::receive(connection, buffer, sizeof buffer);
+        if (count == 0 || count == TestSocket::Failed)
             return false;
         if (count > 0)
             received.append(buffer, count);
@@ -205,7 +180,7 @@ bool TestHttpServer::readRequest(int connection, Request& request) {
     return true;
 }
 
-void TestHttpServer::sendBody(int connection, const Reply& reply) {
+void TestHttpServer::sendBody(TestSocket::Handle connection, const Reply& reply) {
     const qint64 bodySize = reply.body.size();
     const qint64 end = reply.cutAfter >= 0 ? reply.cutAfter
                        : reply.endless     ? std::numeric_limits<qint64>::max()
@@ -238,14 +213,14 @@ void TestHttpServer::sendBody(int connection, const Reply& reply) {
         sendAll(connection, "0\r\n\r\n");
 }
 
-bool TestHttpServer::sendAll(int connection, const QByteArray& data) {
+bool TestHttpServer::sendAll(TestSocket::Handle connection, const QByteArray& data) {
     qsizetype done = 0;
     while (done < data.size()) {
         if (m_stopping)
             return false;
-        const ssize_t count = send(connection, data.constData() + done,
-                                   static_cast<size_t>(data.size() - done), MSG_NOSIGNAL);
-        if (count < 0 && errno != EAGAIN && errno != EINTR)
+        const qint64 count =
+            TestSocket::send(connection, data.constData() + done, data.size() - done);
+        if (count == TestSocket::Failed)
             return false; // the client has gone
         if (count > 0)
             done += count;
@@ -266,11 +241,11 @@ void TestHttpServer::pause(int milliseconds) {
                     [this] { return m_stopping.load(); });
 }
 
-void TestHttpServer::waitUntilClientGoes(int connection) {
+void TestHttpServer::waitUntilClientGoes(TestSocket::Handle connection) {
     char buffer[4096];
     while (!m_stopping) {
-        const ssize_t count = recv(connection, buffer, sizeof buffer, 0);
-        if (count == 0 || (count < 0 && errno != EAGAIN && errno != EINTR))
+        const qint64 count = TestSocket::receive(connection, buffer, sizeof buffer);
+        if (count == 0 || count == TestSocket::Failed)
             return;
     }
 }

@@ -4,6 +4,8 @@
 // test scripts it, every other one with 404; every request seen is recorded. Connections are
 // served one after the other and closed after each answer.
 
+#include "support/TestSocket.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -75,15 +77,15 @@ public:
 
 private:
     void serve();
-    void answer(int connection);
-    bool readRequest(int connection, Request& request);
-    void sendBody(int connection, const Reply& reply);
-    bool sendAll(int connection, const QByteArray& data);
+    void answer(TestSocket::Handle connection);
+    bool readRequest(TestSocket::Handle connection, Request& request);
+    void sendBody(TestSocket::Handle connection, const Reply& reply);
+    bool sendAll(TestSocket::Handle connection, const QByteArray& data);
     void waitForRelease();
     void pause(int milliseconds);
-    void waitUntilClientGoes(int connection);
+    void waitUntilClientGoes(TestSocket::Handle connection);
 
-    int m_listener = -1;
+    TestSocket::Handle m_listener = TestSocket::Invalid;
     quint16 m_port = 0;
     std::atomic<bool> m_stopping = false;
 

@@ -1,0 +1,75 @@
+#include "support/TestSocket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace TestSocket {
+
+namespace {
+
+qint64 countOrReason(ssize_t count) {
+    if (count >= 0)
+        return count;
+    return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? TimedOut : Failed;
+}
+
+} // namespace
+
+Handle listenOnLoopback(quint16& port, QByteArray& error) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(listener, 16) != 0 ||
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        error = strerror(errno);
+        return Invalid;
+    }
+    port = ntohs(address.sin_port);
+    return listener;
+}
+
+Handle acceptWithin(Handle listener, int milliseconds) {
+    pollfd listening{static_cast<int>(listener), POLLIN, 0};
+    if (poll(&listening, 1, milliseconds) <= 0)
+        return Invalid;
+    const int connection = accept4(static_cast<int>(listener), nullptr, nullptr, SOCK_CLOEXEC);
+    return connection < 0 ? Invalid : connection;
+}
+
+void setTimeouts(Handle socket, int milliseconds) {
+    const timeval tick{0, milliseconds * 1000};
+    setsockopt(static_cast<int>(socket), SOL_SOCKET, SO_RCVTIMEO, &tick, sizeof tick);
+    setsockopt(static_cast<int>(socket), SOL_SOCKET, SO_SNDTIMEO, &tick, sizeof tick);
+}
+
+qint64 receive(Handle socket, char* buffer, qint64 size) {
+    return countOrReason(recv(static_cast<int>(socket), buffer, static_cast<size_t>(size), 0));
+}
+
+qint64 send(Handle socket, const char* data, qint64 size) {
+    return countOrReason(
+        ::send(static_cast<int>(socket), data, static_cast<size_t>(size), MSG_NOSIGNAL));
+}
+
+void shutdownSending(Handle socket) {
+    shutdown(static_cast<int>(socket), SHUT_WR);
+}
+
+void resetOnClose(Handle socket) {
+    const linger abort{1, 0};
+    setsockopt(static_cast<int>(socket), SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+}
+
+void close(Handle socket) {
+    ::close(static_cast<int>(socket));
+}
+
+} // namespace TestSocket
