@@ -11,4 +11,11 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 set(VEXMOR_HARDENED "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
 add_compile_definitions("$<${VEXMOR_HARDENED}:_FORTIFY_SOURCE=2>")
 add_compile_options("$<${VEXMOR_HARDENED}:-fstack-protector-strong>")
-add_link_options("$<${VEXMOR_HARDENED}:LINKER:-z,relro,-z,now>")
+if(WIN32)
+    # MinGW's linker knows no relro: address-space randomisation with 64-bit entropy and
+    # no-execute data instead; the stack protector's runtime (libssp-0.dll) is linked as well.
+    add_link_options("$<${VEXMOR_HARDENED}:LINKER:--dynamicbase,--nxcompat,--high-entropy-va>"
+                     "$<${VEXMOR_HARDENED}:-fstack-protector-strong>")
+else()
+    add_link_options("$<${VEXMOR_HARDENED}:LINKER:-z,relro,-z,now>")
+endif()
