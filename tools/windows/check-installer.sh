@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs the Windows installer that tools/windows/make-installer.sh made silently under Wine,
+# in a Wine prefix of its own, and checks that every file of the program's folder is in
+# Program Files\Tovrel\Vexmor link parser with the Start menu entry and the uninstaller; then
+# uninstalls it silently and checks that nothing of it is left.
+#
+#   bash tools/windows/check-installer.sh BUILD_FOLDER
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "$1" && pwd)
+installer=$(ls "$build"/vexmor-link-parser-*-setup.exe)
+folder="$build/installer/Vexmor link parser"
+export WINEPREFIX=$build/installer-wine
+export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+rm -rf "$WINEPREFIX"
+bash "$here/wine-prefix.sh"
+
+installed="$WINEPREFIX/drive_c/Program Files/Tovrel/Vexmor link parser"
+entry="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vexmor link parser.lnk"
+fail() {
+    echo "check-installer: $*" >&2
+    exit 1
+}
+
+# The installer, then the uninstaller (which runs a copy of itself), are waited for with the
+# prefix's server.
+/usr/lib/wine/wine64 "$installer" /S
+/usr/lib/wine/wineserver64 -w
+(cd "$folder" && find . -type f) | while read -r file; do
+    cmp -s "$folder/$file" "$installed/$file" || fail "not installed: $file"
+done
+[ -f "$installed/Uninstall.exe" ] || fail "no uninstaller"
+[ -f "$entry" ] || fail "no Start menu entry"
+/usr/lib/wine/wine64 reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\VexmorLinkParser' \
+    /v DisplayName >/dev/null || fail "not listed among the installed programs"
+echo "Installed: $(cd "$installed" && find . -type f | wc -l) files, the Start menu entry"
+
+/usr/lib/wine/wine64 "$installed/Uninstall.exe" /S
+/usr/lib/wine/wineserver64 -w
+[ ! -e "$installed" ] || fail "left after uninstalling: $(cd "$installed" && find . | tr '\n' ' ')"
+[ ! -e "$(dirname "$installed")" ] || fail "left after uninstalling: the folder Tovrel"
+[ ! -e "$entry" ] || fail "left after uninstalling: the Start menu entry"
+! /usr/lib/wine/wine64 reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\VexmorLinkParser' \
+    >/dev/null 2>&1 || fail "left after uninstalling: the entry among the installed programs"
+echo "Uninstalled: nothing left"
+rm -rf "$WINEPREFIX"
