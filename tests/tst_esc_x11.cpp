@@ -4,6 +4,7 @@
 #include "frmMain.h"
 #include "gui/EscBurst.h"
 #include "gui/QtDialogBackend.h"
+#include "support/Noticeable.h"
 #include "support/QuietPeer.h"
 #include "support/TestHttpServer.h"
 #include "support/WindowFixture.h"
@@ -207,7 +208,8 @@ void tst_esc_x11::escCancelsAtOnce() {
     QVERIFY(person.done());
     QCOMPARE(f.dialogs.order, (QStringList{"save", "report"}));
     QCOMPARE(f.dialogs.reports[0].message, QStringLiteral("Не удалось скачать файл."));
-    QVERIFY2(pressToRest >= 0 && pressToRest < 500, qPrintable(QString::number(pressToRest)));
+    QVERIFY2(pressToRest >= 0 && pressToRest < NoticeableResponseMs,
+             qPrintable(QString::number(pressToRest)));
     QVERIFY(f.window.isVisible());
 }
 

@@ -2,6 +2,7 @@
 #include "libraries/Quillet/HTTPRequest.h"
 #include "libraries/Quillet/IHTTPRequestCallback.h"
 #include "libraries/Quillet/UrlCheck.h"
+#include "support/Noticeable.h"
 #include "support/QuietPeer.h"
 #include "support/TestBody.h"
 #include "support/TestHttpServer.h"
@@ -511,7 +512,8 @@ void tst_httprequest::cancelledAtEveryStage() {
     };
     const Outcome outcome = fetch(peer.url(), {.callback = &recorder});
     QVERIFY(sincePress.isValid());
-    QVERIFY2(sincePress.elapsed() < 500, qPrintable(QString::number(sincePress.elapsed())));
+    QVERIFY2(sincePress.elapsed() < NoticeableResponseMs,
+             qPrintable(QString::number(sincePress.elapsed())));
     QVERIFY(outcome.flagAgrees);
     QCOMPARE(outcome.failureText, QStringLiteral("Скачивание отменено."));
     QCOMPARE(recorder.received, received);

@@ -2,6 +2,7 @@
 // as ever. A process of its own: Qt connects to the session bus once per process.
 #include "platform/Platform.h"
 #include "support/FileContents.h"
+#include "support/Noticeable.h"
 #include "support/TestHttpServer.h"
 #include "support/WindowFixture.h"
 
@@ -33,7 +34,8 @@ void tst_taskbar_progress_without_bus::downloadGoesOn() {
     elapsed.start();
     native->showTaskbarProgress(0.5);
     native->showTaskbarProgress(std::nullopt);
-    QVERIFY2(elapsed.elapsed() < 2000, qPrintable(QString::number(elapsed.elapsed())));
+    QVERIFY2(elapsed.elapsed() < NoticeableFreezeMs,
+             qPrintable(QString::number(elapsed.elapsed())));
 
     TestHttpServer server;
     QTemporaryDir folder;
