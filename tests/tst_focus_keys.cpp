@@ -1,7 +1,7 @@
 // The focus and the keys of the window on a real X display, with real mouse and key events.
-#include "frmMain.h"
-#include "support/ScriptedDialogs.h"
+#include "support/Steps.h"
 #include "support/TestHttpServer.h"
+#include "support/WindowFixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 class tst_focus_keys : public QObject {
     Q_OBJECT
@@ -26,25 +25,21 @@ private slots:
 
 private:
     QLineEdit* box(const QString& name) const {
-        return name == QStringLiteral("upper") ? w->txtSourceURL : w->txtDirectURL;
+        return name == QStringLiteral("upper") ? f->window.txtSourceURL : f->window.txtDirectURL;
     }
 
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<frmMain> w;
+    std::unique_ptr<WindowFixture> f;
 };
 
 void tst_focus_keys::init() {
-    dialogs = std::make_unique<ScriptedDialogs>();
-    w = std::make_unique<frmMain>();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    w->txtSourceURL->setText(QStringLiteral("http://example.org/source.jpg"));
-    w->txtDirectURL->setText(QStringLiteral("http://example.org/direct.jpg"));
+    f = std::make_unique<WindowFixture>();
+    QVERIFY(f->waitActive());
+    f->window.txtSourceURL->setText(QStringLiteral("http://example.org/source.jpg"));
+    f->window.txtDirectURL->setText(QStringLiteral("http://example.org/direct.jpg"));
 }
 
 void tst_focus_keys::cleanup() {
-    w.reset();
-    dialogs.reset();
+    f.reset();
 }
 
 void tst_focus_keys::clickIntoABoxSelectsItsWholeText_data() {
@@ -62,7 +57,7 @@ void tst_focus_keys::clickIntoABoxSelectsItsWholeText() {
     QFETCH(QString, clicked);
     QFETCH(QString, focusedBefore);
     QWidget* before = focusedBefore == QStringLiteral("button")
-                          ? static_cast<QWidget*>(w->cmdDownloadSource)
+                          ? static_cast<QWidget*>(f->window.cmdDownloadSource)
                           : box(focusedBefore);
     before->setFocus();
     QLineEdit* target = box(clicked);
@@ -79,7 +74,7 @@ void tst_focus_keys::clickIntoABoxSelectsItsWholeText() {
 }
 
 void tst_focus_keys::mouseSelectionWorksOutsideTheSelection() {
-    for (QLineEdit* target : {w->txtSourceURL, w->txtDirectURL}) {
+    for (QLineEdit* target : {f->window.txtSourceURL, f->window.txtDirectURL}) {
         target->setFocus();
         target->setSelection(0, 4);
         const QPoint from(target->width() / 2, target->height() / 2);
@@ -120,17 +115,17 @@ void tst_focus_keys::enterPressesAFocusedButton() {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     QFETCH(QString, proposed);
-    QPushButton* button = upperRow ? w->cmdDownloadSource : w->cmdDownloadDirect;
+    QPushButton* button = upperRow ? f->window.cmdDownloadSource : f->window.cmdDownloadDirect;
     button->setFocus();
     QCOMPARE(QApplication::focusWidget(), button);
     // The Save As dialog is cancelled: only which link the button passed matters here.
     QTest::keyClick(button, Qt::Key(key), modifiers);
     if (proposed.isEmpty()) {
-        QVERIFY(dialogs->order.isEmpty());
+        QVERIFY(f->dialogs.order.isEmpty());
         return;
     }
-    QCOMPARE(dialogs->order, QStringList{QStringLiteral("save")});
-    QCOMPARE(dialogs->saveRequests.constFirst().proposedName, proposed);
+    QCOMPARE(f->dialogs.order, QStringList{QStringLiteral("save")});
+    QCOMPARE(f->dialogs.saveRequests.constFirst().proposedName, proposed);
 }
 
 void tst_focus_keys::afterADownloadTheUpperBoxHasTheFocusAndItsTextSelected_data() {
@@ -154,37 +149,35 @@ void tst_focus_keys::afterADownloadTheUpperBoxHasTheFocusAndItsTextSelected() {
     reply.blockSize = 256;
     server.route("/picture.jpg", reply);
     QTemporaryDir folder;
-    dialogs->saveAnswer = folder.filePath(QStringLiteral("picture.jpg"));
-    dialogs->messageAnswer = false;
-    w->txtDirectURL->setText(server.url("/picture.jpg"));
-    w->cmdDownloadDirect->setFocus();
+    f->dialogs.saveAnswer = folder.filePath(QStringLiteral("picture.jpg"));
+    f->dialogs.messageAnswer = false;
+    f->window.txtDirectURL->setText(server.url("/picture.jpg"));
+    f->window.cmdDownloadDirect->setFocus();
 
     // The other program's window takes the focus when it shows, as a newly started one does.
     QProcess other;
-    QTimer whileDownloading;
-    connect(&whileDownloading, &QTimer::timeout, this, [&] {
-        if (!w->windowTitle().contains(u'['))
-            return;
-        if (switchAway && other.state() == QProcess::NotRunning)
-            other.start(QStringLiteral(DND_PEER), {QStringLiteral("target")});
-        if (switchAway && w->isActiveWindow())
-            return;
-        whileDownloading.stop();
-        server.release();
-    });
-    whileDownloading.start(20);
-    QTest::keyClick(w->cmdDownloadDirect, Qt::Key_Return);
-    QCOMPARE(dialogs->order.last(), fails ? QStringLiteral("report") : QStringLiteral("message"));
+    Steps person;
+    person.add([&] { return f->showsProgress(); },
+               [&] {
+                   if (switchAway)
+                       other.start(QStringLiteral(DND_PEER), {QStringLiteral("target")});
+               });
+    person.add([&] { return !switchAway || !f->window.isActiveWindow(); },
+               [&] { server.release(); });
+    person.start();
+    QTest::keyClick(f->window.cmdDownloadDirect, Qt::Key_Return);
+    QVERIFY(person.done());
+    QCOMPARE(f->dialogs.order.last(), fails ? QStringLiteral("report") : QStringLiteral("message"));
 
     if (switchAway) {
-        QVERIFY(!w->isActiveWindow());
+        QVERIFY(!f->window.isActiveWindow());
         other.kill();
         other.waitForFinished();
-        w->activateWindow();
+        f->window.activateWindow();
     }
-    QVERIFY(QTest::qWaitForWindowActive(w.get()));
-    QCOMPARE(QApplication::focusWidget(), w->txtSourceURL);
-    QCOMPARE(w->txtSourceURL->selectedText(), w->txtSourceURL->text());
+    QVERIFY(f->waitActive());
+    QCOMPARE(QApplication::focusWidget(), f->window.txtSourceURL);
+    QCOMPARE(f->window.txtSourceURL->selectedText(), f->window.txtSourceURL->text());
 }
 
 QTEST_MAIN(tst_focus_keys)
