@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
-# Runs a command on an X server of its own (Xvfb, 1280x1024, 24 bits), with a small window
-# manager when WITH_WM=1, and stops both afterwards.
+# with-xvfb.sh [--window-manager] COMMAND...
+# Runs the command on an X server of its own (Xvfb, 1280x1024, 24 bits), with a small window
+# manager when asked, and stops both afterwards. Qt programs use the X server unless
+# QT_QPA_PLATFORM names another platform.
 set -euo pipefail
+window_manager=
+if [ "${1:-}" = --window-manager ]; then
+    window_manager=1
+    shift
+fi
 fdfile=$(mktemp)
 Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$fdfile" 2>/dev/null &
 xvfb=$!
@@ -20,8 +27,9 @@ done
 display=$(head -n1 "$fdfile")
 [ -n "$display" ] || { echo "with-xvfb: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$display"
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-xcb}
 unset WAYLAND_DISPLAY
-if [ "${WITH_WM:-0}" = 1 ]; then
+if [ -n "$window_manager" ]; then
     openbox --sm-disable >/dev/null 2>&1 &
     wm=$!
     # The window manager manages the screen once it names its check window on the root window.
