@@ -1,6 +1,8 @@
 #include "libraries/LibraryError.h"
 #include "libraries/TovrelSupport/TovrelSupport.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class tst_support : public QObject {
@@ -73,16 +75,42 @@ void tst_support::fileName_data() {
                                         << "";
     QTest::newRow("path with NUL") << QStringLiteral("a/b") + QChar(0) + "c"
                                    << "";
-    // 128 emoji are 512 bytes; shortening must not split one of them.
-    QTest::newRow("long name shortened by whole characters")
-        << "http://h/" + QString::fromUtf8("\xF0\x9F\x98\x80").repeated(128)
-        << QString::fromUtf8("\xF0\x9F\x98\x80").repeated(63);
+    // A name is cut after its last whole character within 255 bytes of UTF-8.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // 4 bytes, 2 UTF-16 units
+    const QString ka = QStringLiteral("к");                      // 2 bytes
+    const QString euro = QStringLiteral("€");                    // 3 bytes
+    QTest::newRow("255 bytes kept") << "http://h/" + QString(255, u'a') << QString(255, u'a');
+    QTest::newRow("256 bytes") << "http://h/" + QString(256, u'a') << QString(255, u'a');
+    QTest::newRow("emoji not split") << "http://h/" + emoji.repeated(128) << emoji.repeated(63);
+    QTest::newRow("emoji after three letters")
+        << "http://h/aaa" + emoji.repeated(100) << "aaa" + emoji.repeated(63);
+    QTest::newRow("emoji across the 255th UTF-16 unit")
+        << "http://h/" + QString(254, u'a') + emoji << QString(254, u'a');
+    QTest::newRow("three-byte characters") << "http://h/" + euro.repeated(100) << euro.repeated(85);
+    QTest::newRow("percent-encoded cyrillic, 8 000 000 bytes")
+        << "http://h/" + QStringLiteral("%D0%BA").repeated(8'000'000 / 6) << ka.repeated(127);
+    QTest::newRow("8 000 000 letters, blanks at both ends")
+        << "http://h/%20%20" + QString(8'000'000, u'a') + "%20.jpg" << QString(255, u'a');
+    QTest::newRow("long blanks around a short name")
+        << "http://h/" + QString(300, u' ') + "a.jpg" + QString(300, u' ') << "a.jpg";
+    QTest::newRow("3 000 000 bytes of blanks before a name")
+        << "http://h/" + QStringLiteral("%20").repeated(1'000'000) + "a.jpg"
+        << "a.jpg";
+    QTest::newRow("blanks where the name is cut") << "http://h/a" + QString(300, u' ') + "b.jpg"
+                                                  << "a";
 }
 
 void tst_support::fileName() {
     QFETCH(QString, input);
     QFETCH(QString, expected);
-    QCOMPARE(tsGetFileName(input), expected);
+    const QString name = tsGetFileName(input);
+    QCOMPARE(name, expected);
+    // A proposed name is one that the file system takes.
+    if (!name.isEmpty()) {
+        QTemporaryDir folder;
+        QFile file(folder.filePath(name));
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    }
 }
 
 void tst_support::buildFileName_data() {

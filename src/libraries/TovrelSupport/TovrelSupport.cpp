@@ -2,6 +2,7 @@
 
 #include "libraries/LibraryError.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -45,28 +46,87 @@ QString validOrEmpty(const QString& name) {
     return name;
 }
 
-// Linux names hold any byte but "/" and NUL; control characters and the characters that other
-// systems refuse are replaced too, so that the name can be typed, listed and copied anywhere.
-QString toValidFileName(QString name) {
-    for (QChar& c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u"/\\:*?\"<>|").contains(c))
-            c = u'_';
-    }
-    name = name.trimmed();
-    // A longer name cannot be created; it is shortened by whole characters.
-    while (QFile::encodeName(name).size() > MaxNameBytes)
-        name.chop(name.size() > 1 && name.back().isLowSurrogate() ? 2 : 1);
-    return validOrEmpty(name);
+// A longer name cannot be created. File systems take MaxNameBytes bytes of UTF-8 (Linux) or as
+// many UTF-16 units (Windows), and a name never has more units than bytes, so a name within that
+// many bytes of UTF-8 fits either. It is cut in one step, after its last whole character there.
+QString shortened(QStringView name) {
+    // Every character takes one byte at least: nothing after the first MaxNameBytes units fits.
+    QStringView start = name.first(std::min(name.size(), MaxNameBytes));
+    if (start.size() < name.size() && start.back().isHighSurrogate())
+        start.chop(1);
+    const QByteArray utf8 = start.toUtf8();
+    if (utf8.size() <= MaxNameBytes)
+        return start.toString();
+    // The bytes that go on a UTF-8 sequence are 10xxxxxx; the cut goes before the one that
+    // begins the sequence which would not fit whole.
+    qsizetype cut = MaxNameBytes;
+    while ((static_cast<unsigned char>(utf8.at(cut)) & 0xC0) == 0x80)
+        --cut;
+    return QString::fromUtf8(utf8.first(cut));
 }
 
+// Linux names hold any byte but "/" and NUL; control characters and the characters that other
+// systems refuse are replaced by "_" too, so that the name can be typed, listed and copied
+// anywhere.
+bool isReplaced(QChar c) {
+    return c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u"/\\:*?\"<>|").contains(c);
+}
+
+// White space at either end is left out, but not what is replaced.
+bool isTrimmed(QChar c) {
+    return !isReplaced(c) && c.isSpace();
+}
+
+qsizetype leadingWhiteSpace(QStringView text) {
+    qsizetype length = 0;
+    while (length < text.size() && isTrimmed(text.at(length)))
+        ++length;
+    return length;
+}
+
+// White space is left out at the start and at the end of what is kept.
+QString toValidFileName(QStringView name) {
+    QString kept = shortened(name.sliced(leadingWhiteSpace(name)));
+    while (!kept.isEmpty() && isTrimmed(kept.back()))
+        kept.chop(1);
+    // Every replaced character is one byte of UTF-8, as "_" is.
+    for (QChar& c : kept) {
+        if (isReplaced(c))
+            c = u'_';
+    }
+    return validOrEmpty(kept);
+}
+
+// The percent-decoded text as far as a file name can come from it: its white space at the start
+// and MaxNameBytes units after that, or all of it. A part of millions of bytes is not decoded
+// whole for the few that make the name.
+QString decodedNameStart(QStringView encoded) {
+    for (qsizetype length = 4096;; length *= 2) {
+        if (length >= encoded.size())
+            return QUrl::fromPercentEncoding(encoded.toUtf8());
+        QStringView start = encoded.first(length);
+        // An escape cut in two would decode as "%" and a digit.
+        if (const qsizetype percent = start.lastIndexOf(u'%'); percent > length - 3)
+            start.truncate(percent);
+        QString decoded = QUrl::fromPercentEncoding(start.toUtf8());
+        // A character cut at the end decodes wrongly; the margin keeps it out of the name.
+        if (decoded.size() - leadingWhiteSpace(decoded) >= MaxNameBytes + 8)
+            return decoded;
+    }
+}
+
+// The last part of the URL's path, without query or fragment, decoded as far as a name can come
+// from it.
 QString lastUrlPathPart(const QString& url) {
-    QString path = url.mid(url.indexOf(QStringLiteral("://")) + 3);
-    path.truncate(path.indexOf(u'#') < 0 ? path.size() : path.indexOf(u'#'));
-    path.truncate(path.indexOf(u'?') < 0 ? path.size() : path.indexOf(u'?'));
+    QStringView path = QStringView(url).sliced(url.indexOf(QStringLiteral("://")) + 3);
+    for (const QChar end : {u'#', u'?'}) {
+        if (const qsizetype at = path.indexOf(end); at >= 0)
+            path.truncate(at);
+    }
     const qsizetype slash = path.lastIndexOf(u'/');
     if (slash < 0)
         return {}; // only a host: no file name in it
-    return QUrl::fromPercentEncoding(path.mid(slash + 1).toUtf8());
+    return decodedNameStart(path.sliced(slash + 1));
 }
 
 } // namespace
