@@ -1,14 +1,15 @@
 #include "frmMain.h"
 
+#include "Dialogs.h"
 #include "gui/DesktopBackdrop.h"
 #include "gui/KeyCodes.h"
 #include "gui/LineEditPress.h"
+#include "gui/TextLimit.h"
 #include "gui/WindowFont.h"
 #include "libraries/TovrelSupport/TovrelSupport.h"
 #include "LinkConversion.h"
 
 #include <algorithm>
-#include <limits>
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QFocusEvent>
@@ -44,9 +45,6 @@ QLineEdit* createTextBox(QWidget* parent, const QRect& geometry, QLabel* caption
     box->setGeometry(geometry);
     caption->setBuddy(box);
     box->setAccessibleName(caption->text());
-    // Qt's default limit of 32767 characters would cut a long pasted address silently, and the
-    // shorter one would be fetched; the download refuses what is too long, with the reason.
-    box->setMaxLength(std::numeric_limits<int>::max());
     return box;
 }
 
@@ -110,6 +108,9 @@ void frmMain::createControls() {
     setAccessibleDescription(QStringLiteral(
         "Превращает ссылку из рассылки в прямую ссылку на картинку и скачивает картинку по "
         "любой из двух ссылок"));
+
+    for (QLineEdit* box : {txtSourceURL, txtDirectURL})
+        TextLimit::limitBox(box, refuseLongText);
 
     // An output field: written by the conversion, read by its button and by dragging out.
     txtDirectURL->setReadOnly(true);
@@ -195,6 +196,10 @@ void frmMain::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void frmMain::refuseLongText(qsizetype length) {
+    Dialogs::critical(TextLimit::refusal(QStringLiteral("Текст"), length));
+}
+
 void frmMain::txtSourceURL_GotFocus() {
     tsHighlightText(txtSourceURL);
 }
@@ -211,6 +216,15 @@ void frmMain::focusSourceURL() {
 }
 
 void frmMain::txtSourceURL_KeyDown(qint16 KeyCode, qint16 Shift) {
-    if (KeyCode == KeyCodes::Enter && Shift == 0)
-        txtDirectURL->setText(modMain::GetDirectURL(txtSourceURL->text()));
+    if (KeyCode != KeyCodes::Enter || Shift != 0)
+        return;
+    const QString direct = modMain::GetDirectURL(txtSourceURL->text());
+    // A long category stands in the direct link twice; the box would cut such a link, so it is
+    // refused as a link that cannot be converted is.
+    if (direct.size() > TextLimit::MaxBoxLength) {
+        Dialogs::critical(TextLimit::refusal(QStringLiteral("Прямой URL"), direct.size()));
+        txtDirectURL->clear();
+        return;
+    }
+    txtDirectURL->setText(direct);
 }

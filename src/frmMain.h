@@ -58,6 +58,8 @@ private:
     void txtSourceURL_KeyDown(qint16 KeyCode, qint16 Shift);
     // The upper box has the focus with its whole text selected.
     void focusSourceURL();
+    // Tells that a text of `length` characters, pasted or dropped, is too long for a box.
+    static void refuseLongText(qsizetype length);
 
     // Drag and drop; ControlDragDrop hands the labels' and txtSourceURL's events to the window.
     class ControlDragDrop;

@@ -5,6 +5,7 @@
 #include "gui/DropText.h"
 #include "gui/KeyCodes.h"
 #include "gui/LineEditPress.h"
+#include "gui/TextLimit.h"
 #include "libraries/Result.h"
 
 #include <QApplication>
@@ -193,6 +194,13 @@ void frmMain::HandleURLDrop(const QMimeData& Data, Qt::DropAction& Effect) {
     const bool read = bool(attempt([&] { text = DropText::fromMimeData(Data); }));
     // Data that is offered as text but cannot be read still makes a text drop: the box then
     // keeps what it held.
+    if (text && text->size() > TextLimit::MaxBoxLength) {
+        // Refused whole, never cut: the box keeps what it had, and the source is told that
+        // nothing was taken.
+        (void)attempt([&] { refuseLongText(text->size()); });
+        Effect = Qt::IgnoreAction;
+        return;
+    }
     const bool isTextDrop = text || !read;
     if (text)
         (void)attempt([&] { txtSourceURL->setText(*text); });

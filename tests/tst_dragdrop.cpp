@@ -168,6 +168,22 @@ void tst_dragdrop::drops_data() {
                                                      << "direct before" << true << QStringList();
     QTest::newRow("not a newsletter link") << Forms{{Unicode, "  not a link "}} << "  not a link "
                                            << "" << true << QStringList{"Неверно указан URL!"};
+    // A box takes 65 536 characters; a longer text is refused whole, not cut.
+    const QString longest = a.left(a.size() - 4) + QString(65536 - a.size(), u'1') + ".jpg";
+    QTest::newRow("as long as a box takes") << Forms{{Unicode, longest.toUtf8()}} << longest
+                                            << modMain::PictureURLPrefix() + "anime/img/anime_" +
+                                                   longest.mid(longest.indexOf("img=") + 4)
+                                            << true << QStringList();
+    QTest::newRow("a character longer")
+        << Forms{{Unicode, (longest + u'x').toUtf8()}} << "before"
+        << "direct before" << false
+        << QStringList{"Текст слишком длинный (символов: 65\u00A0537). В поле помещается не больше "
+                       "65\u00A0536 символов."};
+    QTest::newRow("8 000 000 bytes of the 8-bit form")
+        << Forms{{EightBit, QByteArray(8'000'000, 'a')}} << "before"
+        << "direct before" << false
+        << QStringList{"Текст слишком длинный (символов: 8\u00A0000\u00A0000). В поле помещается "
+                       "не больше 65\u00A0536 символов."};
 }
 
 void tst_dragdrop::drops() {

@@ -4,6 +4,7 @@
 #include "support/WindowFixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -18,6 +19,8 @@ private slots:
     void clickIntoABoxSelectsItsWholeText_data();
     void clickIntoABoxSelectsItsWholeText();
     void mouseSelectionWorksOutsideTheSelection();
+    void middleButtonPastesUpToTheBoxLimit_data();
+    void middleButtonPastesUpToTheBoxLimit();
     void enterPressesAFocusedButton_data();
     void enterPressesAFocusedButton();
     void afterADownloadTheUpperBoxHasTheFocusAndItsTextSelected_data();
@@ -87,6 +90,30 @@ void tst_focus_keys::mouseSelectionWorksOutsideTheSelection() {
         const int end = target->cursorPositionAt(from);
         QCOMPARE(target->selectedText(), target->text().mid(start, end - start));
     }
+}
+
+void tst_focus_keys::middleButtonPastesUpToTheBoxLimit_data() {
+    QTest::addColumn<int>("selected"); // the length of the text selected in another program
+    QTest::addColumn<bool>("taken");
+    const int before = int(QStringLiteral("http://example.org/source.jpg").size());
+    QTest::newRow("as long as the box takes") << 65536 - before << true;
+    QTest::newRow("a character longer") << 65537 - before << false;
+}
+
+void tst_focus_keys::middleButtonPastesUpToTheBoxLimit() {
+    QFETCH(int, selected);
+    QFETCH(bool, taken);
+    QLineEdit* target = w->txtSourceURL;
+    const QString before = target->text();
+    target->setFocus();
+    target->end(false);
+    const QString text(selected, u'a');
+    QApplication::clipboard()->setText(text, QClipboard::Selection);
+    // The middle button inserts the selection where it is pressed: here after the text.
+    QTest::mouseClick(target, Qt::MiddleButton, {},
+                      QPoint(target->width() - 2, target->height() / 2));
+    QCOMPARE(target->text(), taken ? before + text : before);
+    QCOMPARE(dialogs->messages.size(), taken ? 0 : 1);
 }
 
 void tst_focus_keys::enterPressesAFocusedButton_data() {

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -23,7 +24,8 @@ private slots:
     void screenReadersHearWhatEachControlIs_data();
     void screenReadersHearWhatEachControlIs();
     void tabOrderSelectsWholeText();
-    void boxesTakeAWholeLongAddress();
+    void pasteUpToTheBoxLimit_data();
+    void pasteUpToTheBoxLimit();
     void enterConverts();
     void onlyPlainEnterInTheSourceBoxConverts_data();
     void onlyPlainEnterInTheSourceBoxConverts();
@@ -165,16 +167,76 @@ void tst_window::tabOrderSelectsWholeText() {
     }
 }
 
-void tst_window::boxesTakeAWholeLongAddress() {
+void tst_window::pasteUpToTheBoxLimit_data() {
+    QTest::addColumn<QString>("way"); // "Ctrl+V", "Shift+Insert" or the box's "menu"
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("replacesAll"); // the box's text selected, else the caret at its end
+    QTest::addColumn<int>("pasted");
+    QTest::addColumn<QString>("message"); // empty: taken whole
+    const QString tooLong = QStringLiteral(
+        "Текст слишком длинный (символов: 65\u00A0537). В поле помещается не больше 65\u00A0536 "
+        "символов.");
+    QTest::newRow("as long as the box takes") << "Ctrl+V"
+                                              << "" << false << 65536 << "";
+    QTest::newRow("a character longer") << "Ctrl+V"
+                                        << "" << false << 65537 << tooLong;
+    QTest::newRow("Shift+Insert, a character longer") << "Shift+Insert"
+                                                      << "" << false << 65537 << tooLong;
+    QTest::newRow("menu, as long as the box takes") << "menu"
+                                                    << "" << false << 65536 << "";
+    QTest::newRow("menu, a character longer") << "menu"
+                                              << "" << false << 65537 << tooLong;
+    QTest::newRow("over the whole text") << "Ctrl+V"
+                                         << "abc" << true << 65536 << "";
+    QTest::newRow("after the text") << "Ctrl+V"
+                                    << "abc" << false << 65534 << tooLong;
+    QTest::newRow("8 000 000 characters")
+        << "Ctrl+V"
+        << "kept" << true << 8'000'000
+        << QStringLiteral("Текст слишком длинный (символов: 8\u00A0000\u00A0000). В поле "
+                          "помещается не больше 65\u00A0536 символов.");
+}
+
+void tst_window::pasteUpToTheBoxLimit() {
+    QFETCH(QString, way);
+    QFETCH(QString, before);
+    QFETCH(bool, replacesAll);
+    QFETCH(int, pasted);
+    QFETCH(QString, message);
     const auto f = showWindow();
-    frmMain* w = &f->window;
-    const QString url = QStringLiteral("http://h.example/") + QString(40'000, u'a');
+    QLineEdit* box = f->window.txtSourceURL;
+    box->setText(before);
+    if (replacesAll)
+        box->selectAll();
+    else
+        box->end(false);
+    const QString url = QStringLiteral("http://h.example/") + QString(pasted - 17, u'a');
     QApplication::clipboard()->setText(url);
-    w->txtSourceURL->setFocus();
-    QTest::keyClick(w->txtSourceURL, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(w->txtSourceURL->text(), url);
-    w->txtDirectURL->setText(url);
-    QCOMPARE(w->txtDirectURL->text(), url);
+
+    if (way == QStringLiteral("menu")) {
+        const QPoint at = box->rect().center();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, at, box->mapToGlobal(at));
+        QApplication::sendEvent(box, &request);
+        auto* menu = box->findChild<QMenu*>();
+        QVERIFY(menu);
+        const QString pasteKeys =
+            u'\t' + QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        for (QAction* action : menu->actions()) {
+            if (action->text().endsWith(pasteKeys))
+                action->trigger();
+        }
+        menu->close();
+    } else {
+        QTest::keySequence(box, way == QStringLiteral("Ctrl+V")
+                                    ? QKeySequence(Qt::CTRL | Qt::Key_V)
+                                    : QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    }
+
+    QStringList shown;
+    for (const ScriptedDialogs::Message& shownMessage : f->dialogs.messages)
+        shown << shownMessage.text;
+    QCOMPARE(shown, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(box->text(), message.isEmpty() ? (replacesAll ? QString() : before) + url : before);
 }
 
 void tst_window::enterConverts() {
@@ -227,6 +289,19 @@ void tst_window::failedConversionEmptiesTheDirectLink() {
     w->txtSourceURL->clear();
     QTest::keyClick(w->txtSourceURL, Qt::Key_Return);
     QCOMPARE(f->dialogs.messages.size(), 2);
+
+    // The category stands twice in the direct link, which may then be longer than the box takes:
+    // refused as well, rather than cut.
+    w->txtSourceURL->setText(modMain::PageURLPrefix() + QStringLiteral("path=") +
+                             QString(40'000, u'c') + QStringLiteral("&img=1.jpg"));
+    QTest::keyClick(w->txtSourceURL, Qt::Key_Return);
+    QVERIFY(w->txtDirectURL->text().isEmpty());
+    QCOMPARE(f->dialogs.messages.size(), 3);
+    const int directLength = int(modMain::PictureURLPrefix().size()) + 80'000 + 11;
+    QCOMPARE(f->dialogs.messages[2].text,
+             QStringLiteral("Прямой URL слишком длинный (символов: %1). В поле помещается не "
+                            "больше 65\u00A0536 символов.")
+                 .arg(QString::number(directLength).insert(2, QChar(0x00A0))));
 }
 
 void tst_window::developmentRunStartsWithTheSampleAndNoIcon() {

@@ -1,0 +1,89 @@
+#include "gui/TextLimit.h"
+
+#include "libraries/TovrelSupport/TovrelSupport.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <utility>
+
+namespace {
+
+class PasteLimit : public QObject {
+public:
+    PasteLimit(QLineEdit* box, std::function<void(qsizetype)> refuse)
+        : QObject(box), m_box(box), m_refuse(std::move(refuse)) {
+        box->setMaxLength(TextLimit::MaxBoxLength);
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (m_box->isReadOnly())
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste) &&
+                   refused(QClipboard::Clipboard);
+        case QEvent::MouseButtonRelease:
+            return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+                   QGuiApplication::clipboard()->supportsSelection() &&
+                   refused(QClipboard::Selection);
+        case QEvent::ContextMenu:
+            showContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    // The box's text with the pasted text is too long; it was refused. A paste replaces the
+    // selection, the middle button's inserts beside it.
+    bool refused(QClipboard::Mode mode) {
+        const qsizetype replaced = mode == QClipboard::Clipboard ? m_box->selectedText().size() : 0;
+        const qsizetype length =
+            m_box->text().size() - replaced + QGuiApplication::clipboard()->text(mode).size();
+        if (length <= TextLimit::MaxBoxLength)
+            return false;
+        m_refuse(length);
+        return true;
+    }
+
+    // The box's own menu, whose Paste is checked as the keys are.
+    void showContextMenu(const QPoint& at) {
+        QMenu* menu = m_box->createStandardContextMenu();
+        for (QAction* action : menu->actions()) {
+            // Qt connects the menu's actions by name or by member, as its version has it.
+            const bool paste =
+                QObject::disconnect(action, SIGNAL(triggered()), m_box, SLOT(paste())) ||
+                QObject::disconnect(action, &QAction::triggered, m_box, &QLineEdit::paste);
+            if (paste)
+                connect(action, &QAction::triggered, m_box, [this] {
+                    if (!refused(QClipboard::Clipboard))
+                        m_box->paste();
+                });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(at);
+    }
+
+    QLineEdit* m_box;
+    std::function<void(qsizetype)> m_refuse;
+};
+
+} // namespace
+
+QString TextLimit::refusal(const QString& subject, qsizetype length) {
+    return QStringLiteral("%1 слишком длинный (символов: %2). В поле помещается не больше %3 "
+                          "символов.")
+        .arg(subject, tsFormatLong(length), tsFormatLong(MaxBoxLength));
+}
+
+void TextLimit::limitBox(QLineEdit* box, std::function<void(qsizetype)> refuse) {
+    new PasteLimit(box, std::move(refuse));
+}
