@@ -119,3 +119,39 @@ for ((i = 0; i < ${#download_pairs[@]}; i += 4)); do
     absolute_row "longest gap between event dispatches while the transfer runs, ${download_pairs[i]} MiB" \
         ms 1 20 <<<"${download_pairs[i + 3]}"
 done
+
+# Very long texts: the name proposed for a long last path part, and keys in a full box.
+driver=$build/bench/long_text_driver
+echo
+echo "## Long texts"
+echo
+echo "One step of the program on a very long text, each run a process of its own; a key press"
+echo "counts from the key event to the end of the repaint it causes, the same key pressed once"
+echo "before, untimed."
+echo
+echo "| figure | program | target | met |"
+echo "|---|---|---|---|"
+for form in letters cyrillic; do
+    times=
+    for _ in $(seq "$runs"); do
+        times+="$("$driver" name "$form")"$'\n'
+    done
+    case $form in
+    letters) what="letters" ;;
+    cyrillic) what="Cyrillic letters, percent-encoded" ;;
+    esac
+    absolute_row "file name proposed for a last path part of 8 000 000 bytes: $what" \
+        ms 1000 50 <<<"${times%$'\n'}"
+done
+for key in letter backspace enter; do
+    times=
+    for _ in $(seq "$runs"); do
+        times+="$("$driver" key "$key")"$'\n'
+    done
+    case $key in
+    letter) what="a letter typed at the end of 65 535 characters (65 536 after it)" ;;
+    backspace) what="Backspace at the end of 65 536 characters" ;;
+    enter) what="Enter on a newsletter link of 65 536 characters (the lower box filled)" ;;
+    esac
+    absolute_row "key press in the upper box: $what" ms 1000 50 <<<"${times%$'\n'}"
+done
