@@ -103,7 +103,7 @@ void tst_focus_keys::middleButtonPastesUpToTheBoxLimit_data() {
 void tst_focus_keys::middleButtonPastesUpToTheBoxLimit() {
     QFETCH(int, selected);
     QFETCH(bool, taken);
-    QLineEdit* target = w->txtSourceURL;
+    QLineEdit* target = f->window.txtSourceURL;
     const QString before = target->text();
     target->setFocus();
     target->end(false);
@@ -113,7 +113,7 @@ void tst_focus_keys::middleButtonPastesUpToTheBoxLimit() {
     QTest::mouseClick(target, Qt::MiddleButton, {},
                       QPoint(target->width() - 2, target->height() / 2));
     QCOMPARE(target->text(), taken ? before + text : before);
-    QCOMPARE(dialogs->messages.size(), taken ? 0 : 1);
+    QCOMPARE(f->dialogs.messages.size(), taken ? 0 : 1);
 }
 
 void tst_focus_keys::enterPressesAFocusedButton_data() {
