@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "DisplayStart.h"
+#include "gui/DesktopBackdrop.h"
 #include "libraries/LibraryError.h"
 #include "modMain.h"
 
@@ -120,5 +121,12 @@ int main(int argc, char** argv) {
     } catch (const LibraryError& error) {
         Application::reportUnhandledError(error.details());
     }
-    return app.exec();
+    const int status = app.exec();
+    // A read of the desktop's wallpaper may hang for good (a FIFO, a hung network mount): the
+    // window is gone, and the program ends without waiting for it or taking down what it uses.
+    if (DesktopBackdrop::readsRunning()) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }

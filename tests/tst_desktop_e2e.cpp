@@ -12,13 +12,17 @@
 #include <QPalette>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <QWidget>
 
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -73,6 +77,7 @@ private slots:
     void badLinkShowsTheMessage();
     void wallpaperShowsBehindTheBoxesAndFollowsTheWindow();
     void escEndsTheProgram();
+    void escEndsTheProgramThoughTheWallpaperCannotBeRead();
     void installedProgramHasItsReadMeIconAndDesktopEntry();
 
 private:
@@ -272,6 +277,41 @@ void tst_desktop_e2e::wallpaperShowsBehindTheBoxesAndFollowsTheWindow() {
 }
 
 void tst_desktop_e2e::escEndsTheProgram() {
+    xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+    QVERIFY(m_program.waitForFinished(Patience));
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 0);
+}
+
+// A GNOME desktop whose wallpaper is a FIFO that no one writes, as a picture on a hung network
+// mount would be: reading it never ends, and the program ends all the same.
+void tst_desktop_e2e::escEndsTheProgramThoughTheWallpaperCannotBeRead() {
+    cleanup();
+    m_rootPicture.reset();
+    const auto republish =
+        qScopeGuard([this] { m_rootPicture = std::make_unique<PublishedRootPicture>(m_picture); });
+    QTemporaryDir tools;
+    const QString fifo = tools.filePath(QStringLiteral("wallpaper.jpg"));
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QFile settingsTool(tools.filePath(QStringLiteral("gsettings")));
+    QVERIFY(settingsTool.open(QIODevice::WriteOnly));
+    settingsTool.write(QStringLiteral("#!/bin/sh\n"
+                                      "[ \"$1\" = list-recursively ] || exit 1\n"
+                                      "echo \"$2 picture-uri 'file://%1'\"\n")
+                           .arg(fifo)
+                           .toUtf8());
+    settingsTool.close();
+    settingsTool.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    start(QStringLiteral(VEXMOR_PROGRAM),
+          {QStringLiteral("PATH=") + tools.path() + u':' + qEnvironmentVariable("PATH"),
+           QStringLiteral("XDG_CURRENT_DESKTOP=GNOME")});
+    // The reader has come to the picture: a writer can open the FIFO only while a reader has
+    // it open. Nothing is ever written, so the read waits on.
+    int writer = -1;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK)) >= 0,
+        Patience);
+    const auto closeWriter = qScopeGuard([writer] { ::close(writer); });
     xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
     QVERIFY(m_program.waitForFinished(Patience));
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);

@@ -65,6 +65,8 @@ private slots:
     void pictureFileBehindAWallpaperPath();
     void runningDesktopsSettings_data();
     void runningDesktopsSettings();
+    void followsTheDesktopsSettings_data();
+    void followsTheDesktopsSettings();
 
 private:
     QTemporaryDir m_dir;
@@ -338,6 +340,66 @@ void tst_desktop_wallpaper::runningDesktopsSettings() {
     }
     QCOMPARE(background.picture.size(), QSize(16, 8));
     QCOMPARE(background.picture.pixelColor(8, 4), shown);
+}
+
+void tst_desktop_wallpaper::followsTheDesktopsSettings_data() {
+    QTest::addColumn<QString>("desktop");
+    QTest::newRow("GNOME") << QStringLiteral("GNOME");
+    QTest::newRow("MATE") << QStringLiteral("MATE");
+    QTest::newRow("KDE Plasma") << QStringLiteral("KDE");
+}
+
+void tst_desktop_wallpaper::followsTheDesktopsSettings() {
+    QFETCH(QString, desktop);
+    QTemporaryDir dir;
+    // A settings tool that reports a change of the schema the way GNOME's does: a line for each
+    // key, for as long as it runs.
+    const QString changes = dir.filePath(QStringLiteral("changes"));
+    writeFile(changes, {});
+    const QString tools = dir.filePath(QStringLiteral("bin"));
+    writeFile(
+        tools + QStringLiteral("/gsettings"),
+        QStringLiteral("#!/bin/sh\n"
+                       "case \"$1 $2\" in\n"
+                       "'monitor org.gnome.desktop.background'|'monitor org.mate.background')\n"
+                       "  exec tail -n0 -F '%1' ;;\n"
+                       "*) exit 1 ;;\n"
+                       "esac\n")
+            .arg(changes)
+            .toUtf8());
+    QFile::setPermissions(tools + QStringLiteral("/gsettings"),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString config = dir.filePath(QStringLiteral("config"));
+    const QString appletsrc = config + QStringLiteral("/plasma-org.kde.plasma.desktop-appletsrc");
+    writeFile(appletsrc, "[Containments][3]\nlastScreen=0\n");
+
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", tools.toUtf8() + ':' + path);
+    qputenv("XDG_CONFIG_HOME", config.toUtf8());
+    qputenv("XDG_CURRENT_DESKTOP", desktop.toUtf8());
+    int told = 0;
+    std::unique_ptr<QObject> follower = createPlatform()->followDesktopBackground([&] { ++told; });
+    qputenv("PATH", path);
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    QVERIFY(follower);
+
+    // Another program's settings beside Plasma's are not a wallpaper.
+    writeFile(config + QStringLiteral("/otherrc"), "[General]\nkey=1\n");
+    QTest::qWait(500);
+    QCOMPARE(told, 0);
+
+    // The desktop's own tool sets another picture.
+    if (desktop == QStringLiteral("KDE")) {
+        writeFile(appletsrc + QStringLiteral(".new"), "[Containments][3]\nlastScreen=0\n\n");
+        QVERIFY(QFile::remove(appletsrc));
+        QVERIFY(QFile::rename(appletsrc + QStringLiteral(".new"), appletsrc));
+    } else {
+        QFile file(changes);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("picture-uri: 'file:///another.jpg'\n");
+    }
+    QTRY_VERIFY(told > 0);
 }
 
 QTEST_MAIN(tst_desktop_wallpaper)

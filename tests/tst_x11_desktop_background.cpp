@@ -20,6 +20,7 @@ private slots:
     void readsThePublishedPicture();
     void nothingUsableIsPublished();
     void windowShowsItsPartOfThePictureWhereverItStands();
+    void windowFollowsAPicturePublishedWhileItIsOpen();
 };
 
 void tst_x11_desktop_background::readsThePublishedPicture_data() {
@@ -70,6 +71,30 @@ void tst_x11_desktop_background::windowShowsItsPartOfThePictureWhereverItStands(
         for (const QPoint& at : {QPoint(138, 0), QPoint(300, 5), QPoint(456, 76), QPoint(450, 30)})
             QCOMPARE(QColor(shown.pixel(at)), QColor(picture.pixel(place + at)));
     }
+}
+
+void tst_x11_desktop_background::windowFollowsAPicturePublishedWhileItIsOpen() {
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    const QImage first = telltalePicture(screen);
+    const PublishedRootPicture published(first);
+    frmMain window;
+    auto* backdrop = window.findChild<DesktopBackdrop*>();
+    QSignalSpy loaded(backdrop, &DesktopBackdrop::loaded);
+    window.move(100, 200);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(loaded.count() == 1 || loaded.wait(20000));
+    const QPoint at(300, 5);
+    const auto shown = [&] {
+        return QColor(window.grab().toImage().convertToFormat(QImage::Format_RGB32).pixel(at));
+    };
+    QCOMPARE(shown(), QColor(first.pixel(window.mapToGlobal(at))));
+
+    // A setter publishes another picture; nothing else happens to the window.
+    QImage second = first.mirrored(true, true);
+    QVERIFY(second.pixel(window.mapToGlobal(at)) != first.pixel(window.mapToGlobal(at)));
+    const PublishedRootPicture republished(second);
+    QTRY_COMPARE_WITH_TIMEOUT(shown(), QColor(second.pixel(window.mapToGlobal(at))), 20000);
 }
 
 QTEST_MAIN(tst_x11_desktop_background)

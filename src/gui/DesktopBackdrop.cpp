@@ -2,14 +2,20 @@
 
 #include "platform/Platform.h"
 
+#include <atomic>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
-#include <QThread>
 #include <QWidget>
+#include <thread>
+#include <utility>
 
 namespace {
+
+std::atomic<int> runningReads = 0;
 
 // The screens in screen pixels, which the desktop's pictures are made of.
 QList<QRect> screensInPixels() {
@@ -29,37 +35,67 @@ DesktopBackdrop::DesktopBackdrop(QWidget* window) : QObject(window), m_window(wi
     window->installEventFilter(this);
 }
 
-DesktopBackdrop::~DesktopBackdrop() {
-    if (m_reader)
-        m_reader->wait();
+DesktopBackdrop::~DesktopBackdrop() = default;
+
+bool DesktopBackdrop::readsRunning() {
+    return runningReads.load() > 0;
 }
 
 bool DesktopBackdrop::eventFilter(QObject* watched, QEvent* event) {
-    // The window shows another part of the desktop where it stands now.
-    if (watched == m_window && event->type() == QEvent::Move && !m_background.picture.isNull())
-        m_window->update();
+    if (watched == m_window) {
+        // The window shows another part of the desktop where it stands now.
+        if (event->type() == QEvent::Move && !m_background.picture.isNull())
+            m_window->update();
+        // A person comes back to the window after setting another wallpaper, perhaps where the
+        // desktop tells no program of it.
+        if (event->type() == QEvent::WindowActivate && m_started)
+            readAgain();
+    }
     return QObject::eventFilter(watched, event);
 }
 
+void DesktopBackdrop::readAgain() {
+    if (m_reading)
+        m_readAgain = true;
+    else
+        startReading();
+}
+
 void DesktopBackdrop::startReading() {
-    // The platform and the screens are taken here, on the user-interface thread; the reader only
-    // uses them.
     Platform& platform = Platform::instance();
-    auto result = std::make_shared<DesktopBackground>();
-    m_reader = QThread::create([&platform, result, screens = screensInPixels()] {
-        *result = platform.desktopBackground(screens);
-    });
-    m_reader->setParent(this);
-    connect(m_reader, &QThread::finished, this, [this, result] {
-        m_background = std::move(*result);
-        m_window->update();
-        emit loaded();
-    });
-    m_reader->start(QThread::LowPriority);
+    if (!m_started)
+        m_follower = platform.followDesktopBackground([this] { readAgain(); });
+    m_started = true;
+    m_reading = true;
+    // The screens are taken here, on the user-interface thread; the read owns its copy.
+    std::function<DesktopBackground()> read = platform.desktopBackgroundRead(screensInPixels());
+    const QPointer<DesktopBackdrop> receiver(this);
+    ++runningReads;
+    std::thread([read = std::move(read), receiver] {
+        DesktopBackground background = read();
+        // The application outlives every read: the program ends rather than wait for one.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [receiver, background = std::move(background)]() mutable {
+                if (receiver)
+                    receiver->take(std::move(background));
+            },
+            Qt::QueuedConnection);
+        --runningReads;
+    }).detach();
+}
+
+void DesktopBackdrop::take(DesktopBackground background) {
+    m_background = std::move(background);
+    m_reading = false;
+    m_window->update();
+    emit loaded();
+    if (std::exchange(m_readAgain, false))
+        startReading();
 }
 
 void DesktopBackdrop::paint(QPainter& painter, const QRect& area) {
-    if (!m_reader)
+    if (!m_started)
         startReading();
     if (m_background.picture.isNull()) {
         painter.fillRect(area, m_background.colour.isValid() ? QBrush(m_background.colour)

@@ -4,6 +4,7 @@
 
 #include "platform/DesktopBackground.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <QIODevice>
@@ -11,6 +12,7 @@
 
 class QFile;
 class QFileDevice;
+class QObject;
 
 class Platform {
 public:
@@ -24,6 +26,21 @@ public:
     // anew. Slow (files, other programs): call it away from the user-interface thread.
     // Fails silently: what cannot be read leaves no picture, or no colour, in the result.
     virtual DesktopBackground desktopBackground(const QList<QRect>& screens) = 0;
+
+    // The same read, to run on a thread of its own that nothing waits for: a wallpaper on a hung
+    // mount or a FIFO may hold it for good. It may outlive whoever asked for it; these services
+    // must outlive it, unless the read owns all that it uses.
+    virtual std::function<DesktopBackground()> desktopBackgroundRead(const QList<QRect>& screens) {
+        return [this, screens] { return desktopBackground(screens); };
+    }
+
+    // Calls `changed` on this thread whenever the desktop's background may have changed (another
+    // wallpaper set), for as long as the object returned lives; none where the desktop tells
+    // nothing.
+    virtual std::unique_ptr<QObject> followDesktopBackground(std::function<void()> changed) {
+        Q_UNUSED(changed);
+        return {};
+    }
 
     // Records on the file the URL that it was downloaded from, where the desktop's download
     // tools and file managers look for it; skipped where the file system cannot hold it.

@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include "platform/linux/DesktopBackgroundFollower.h"
 #include "platform/linux/LauncherEntry.h"
 #include "platform/linux/LinuxDesktopBackground.h"
 
@@ -28,6 +29,10 @@ public:
 
     DesktopBackground desktopBackground(const QList<QRect>& screens) override {
         return readLinuxDesktopBackground(screens);
+    }
+
+    std::unique_ptr<QObject> followDesktopBackground(std::function<void()> changed) override {
+        return std::make_unique<DesktopBackgroundFollower>(std::move(changed));
     }
 
     void markDownloadOrigin(const QString& path, const QString& url) override {

@@ -21,6 +21,9 @@ public:
 
     // The machine's own desktop stays out of the tests.
     DesktopBackground desktopBackground(const QList<QRect>&) override { return {}; }
+    std::function<DesktopBackground()> desktopBackgroundRead(const QList<QRect>&) override {
+        return [] { return DesktopBackground(); };
+    }
 
     // The file services and the taskbar progress are the machine's own: tests look at their
     // results on disk and on the session bus.

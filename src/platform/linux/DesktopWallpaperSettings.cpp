@@ -187,14 +187,14 @@ QList<ScreenWallpaper> gnomeFamilyWallpapers(const QString& schema, const QList<
     return {wallpaper};
 }
 
-QList<ScreenWallpaper> plasmaDesktopWallpapers(const QList<QRect>& screens) {
+QList<ScreenWallpaper> plasmaDesktopWallpapers(const QString& appletsrc,
+                                               const QList<QRect>& screens) {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     const QString activity =
         kdeConfigValue(readFile(config + QStringLiteral("/kactivitymanagerdrc")),
                        QStringLiteral("main"), QStringLiteral("currentActivity"));
-    QList<ScreenWallpaper> wallpapers = plasmaWallpapers(
-        readFile(config + QStringLiteral("/plasma-org.kde.plasma.desktop-appletsrc")),
-        screens.size(), activity);
+    QList<ScreenWallpaper> wallpapers =
+        plasmaWallpapers(readFile(appletsrc), screens.size(), activity);
     for (qsizetype i = 0; i < wallpapers.size(); ++i) {
         wallpapers[i].picturePath =
             wallpaperPictureFile(wallpapers[i].picturePath, screens.at(i).size());
@@ -299,22 +299,33 @@ QString wallpaperPictureFile(const QString& path, const QSize& screen) {
     return path;
 }
 
-QList<ScreenWallpaper> configuredWallpapers(const QList<QRect>& screens) {
-    if (screens.isEmpty())
-        return {};
+WallpaperSettingsPlace wallpaperSettingsPlace() {
     const QStringList desktops =
         qEnvironmentVariable("XDG_CURRENT_DESKTOP").toUpper().split(u':', Qt::SkipEmptyParts);
     const auto running = [&desktops](const char* name) {
         return desktops.contains(QString::fromLatin1(name));
     };
     if (running("KDE"))
-        return plasmaDesktopWallpapers(screens);
+        return {{},
+                QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                    QStringLiteral("/plasma-org.kde.plasma.desktop-appletsrc")};
     if (running("X-CINNAMON"))
-        return gnomeFamilyWallpapers(QStringLiteral("org.cinnamon.desktop.background"), screens);
+        return {QStringLiteral("org.cinnamon.desktop.background"), {}};
     if (running("MATE"))
-        return gnomeFamilyWallpapers(QStringLiteral("org.mate.background"), screens);
+        return {QStringLiteral("org.mate.background"), {}};
     if (running("GNOME") || running("UNITY") || running("BUDGIE") || running("PANTHEON") ||
         running("GNOME-CLASSIC") || running("GNOME-FLASHBACK"))
-        return gnomeFamilyWallpapers(QStringLiteral("org.gnome.desktop.background"), screens);
+        return {QStringLiteral("org.gnome.desktop.background"), {}};
+    return {};
+}
+
+QList<ScreenWallpaper> configuredWallpapers(const QList<QRect>& screens) {
+    if (screens.isEmpty())
+        return {};
+    const WallpaperSettingsPlace place = wallpaperSettingsPlace();
+    if (!place.plasmaConfigFile.isEmpty())
+        return plasmaDesktopWallpapers(place.plasmaConfigFile, screens);
+    if (!place.schema.isEmpty())
+        return gnomeFamilyWallpapers(place.schema, screens);
     return {};
 }

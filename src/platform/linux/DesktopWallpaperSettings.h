@@ -9,6 +9,14 @@
 #include <QSize>
 #include <QString>
 
+// Where the running desktop keeps its wallpaper: a GNOME-family settings schema, or Plasma's
+// configuration file; neither when it is none of those desktops.
+struct WallpaperSettingsPlace {
+    QString schema;
+    QString plasmaConfigFile;
+};
+WallpaperSettingsPlace wallpaperSettingsPlace();
+
 // One wallpaper for each screen, in the order of `screens`; empty when the running desktop is
 // none of those or names no wallpaper. Runs the desktop's settings tool: not for the
 // user-interface thread.

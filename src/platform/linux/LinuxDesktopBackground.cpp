@@ -3,9 +3,7 @@
 #include "platform/linux/DesktopWallpaperSettings.h"
 #include "platform/linux/X11RootBackground.h"
 
-#include <cstdlib>
 #include <QGuiApplication>
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -14,14 +12,7 @@ QImage publishedX11Background() {
         qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11)
         return {};
-    // The screen that the toolkit's connection opened: the one DISPLAY names.
-    char* host = nullptr;
-    int display = 0;
-    int screenNumber = 0;
-    if (!xcb_parse_display(nullptr, &host, &display, &screenNumber))
-        screenNumber = 0;
-    std::free(host);
-    return readX11RootBackground(x11->connection(), screenNumber);
+    return readX11RootBackground(x11->connection(), x11DisplayScreen());
 }
 
 } // namespace

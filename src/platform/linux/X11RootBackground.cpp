@@ -108,7 +108,7 @@ QImage readX11RootBackground(xcb_connection_t* connection, int screenNumber) {
         return {};
     // Setters publish under either name, most under both; the first that still holds a pixmap
     // is the picture on show.
-    for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"}) {
+    for (const char* name : X11RootPictureProperties) {
         const xcb_pixmap_t pixmap = publishedPixmap(connection, screen->root, name);
         if (pixmap == XCB_NONE)
             continue;
@@ -117,4 +117,14 @@ QImage readX11RootBackground(xcb_connection_t* connection, int screenNumber) {
             return picture;
     }
     return {};
+}
+
+int x11DisplayScreen() {
+    char* host = nullptr;
+    int display = 0;
+    int screenNumber = 0;
+    if (!xcb_parse_display(nullptr, &host, &display, &screenNumber))
+        screenNumber = 0;
+    std::free(host);
+    return screenNumber;
 }

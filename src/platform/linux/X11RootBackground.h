@@ -9,3 +9,9 @@ struct xcb_connection_t;
 // screen pixels from the root's top-left corner; null when none is published, the pixmap is gone
 // or its pixel format is not a true-colour one.
 QImage readX11RootBackground(xcb_connection_t* connection, int screenNumber);
+
+// The root window's properties that publish the picture, in the order they are read.
+inline constexpr const char* X11RootPictureProperties[] = {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"};
+
+// The number of the screen that $DISPLAY names, which the toolkit's connection opened.
+int x11DisplayScreen();
