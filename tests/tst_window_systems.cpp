@@ -23,6 +23,8 @@ namespace {
 
 constexpr int Patience = 20000;
 const QString Caption = QStringLiteral("Vexmor link parser");
+// An X server that is never there: any display number might be another test's server.
+const QString NoXServer = QStringLiteral("DISPLAY=/nonexistent/vexmor-x11:0");
 // The plain background that with-weston.sh gives the compositor.
 const QRgb Background = qRgb(0x20, 0x30, 0x40);
 // Qt's own title bar on Wayland is this high.
@@ -118,8 +120,7 @@ void tst_window_systems::opensOnX11WhereAnXServerIsAtHand_data() {
     QTest::newRow("Wayland chosen")
         << (session + QStringList{QStringLiteral("QT_QPA_PLATFORM=wayland")}) << false;
     QTest::newRow("no X server") << (session + QStringList{QStringLiteral("-DISPLAY")}) << false;
-    QTest::newRow("an X server that is not there")
-        << (session + QStringList{QStringLiteral("DISPLAY=:87")}) << false;
+    QTest::newRow("an X server that is not there") << (session + QStringList{NoXServer}) << false;
 }
 
 void tst_window_systems::opensOnX11WhereAnXServerIsAtHand() {
@@ -145,8 +146,7 @@ void tst_window_systems::withoutADisplayItSaysSoInOneLine_data() {
                               QStringLiteral("-QT_QPA_PLATFORM")};
     QTest::newRow("no display named") << nowhere << QStringList() << 1;
     QTest::newRow("X11 chosen, its server not there")
-        << (nowhere +
-            QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb"), QStringLiteral("DISPLAY=:87")})
+        << (nowhere + QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb"), NoXServer})
         << QStringList() << 1;
     QTest::newRow("--version needs none")
         << nowhere << QStringList{QStringLiteral("--version")} << 0;
