@@ -1,7 +1,7 @@
 // Every fault of the server, the disk or the person that a download can meet, through the
 // window's real path, and what it must leave behind: its report, the window at rest again, the
 // file that stood at the target as it was, no temporary file beside it, and the description list
-// untouched.
+// untouched. A program that is ended during its download leaves the folder as it was too.
 #include "Application.h"
 #include "support/FileContents.h"
 #include "support/FileStatus.h"
@@ -11,9 +11,12 @@
 #include "support/TestHttpServer.h"
 #include "support/WindowFixture.h"
 
+#include <csignal>
 #include <QApplication>
 #include <QDir>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sched.h>
@@ -92,6 +95,8 @@ public:
 private slots:
     void faultLeavesNothingChanged_data();
     void faultLeavesNothingChanged();
+    void endedDuringTheTransfer_data();
+    void endedDuringTheTransfer();
 
 private:
     bool m_ownMounts;
@@ -392,6 +397,104 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
     }
     if (disk == Disk::ListDangling)
         QCOMPARE(entryKind(other), QStringLiteral("none"));
+}
+
+void tst_fault_matrix::endedDuringTheTransfer_data() {
+    QTest::addColumn<int>("signal");        // 0: the connection to the display is lost
+    QTest::addColumn<bool>("unnamedFiles"); // false: on a file system without them (FUSE)
+    const struct {
+        const char* name;
+        int number;
+    } endings[] = {{"SIGKILL", SIGKILL},
+                   {"SIGTERM", SIGTERM},
+                   {"SIGHUP", SIGHUP},
+                   {"SIGINT", SIGINT},
+                   {"display lost", 0}};
+    for (const auto& ending : endings) {
+        QTest::addRow("%s", ending.name) << ending.number << true;
+        // Only an unnamed file survives nothing at all; a named one is removed by the program.
+        if (ending.number != SIGKILL)
+            QTest::addRow("%s, no unnamed files", ending.name) << ending.number << false;
+    }
+}
+
+void tst_fault_matrix::endedDuringTheTransfer() {
+    QFETCH(int, signal);
+    QFETCH(bool, unnamedFiles);
+    QTemporaryDir temporary, underneath;
+    QVERIFY(temporary.isValid() && underneath.isValid());
+    const QString folder = temporary.path();
+    QProcess fuse;
+    if (!unnamedFiles) {
+        if (!m_ownMounts)
+            QSKIP("this machine lets the test mount no file system");
+        fuse.start(QStringLiteral("bindfs"), {QStringLiteral("-f"), underneath.path(), folder});
+        if (!fuse.waitForStarted())
+            QSKIP("bindfs is not installed");
+        const bool mounted = QTest::qWaitFor(
+            [&] { return QStorageInfo(folder).fileSystemType().startsWith("fuse"); }, 5000);
+        if (!mounted)
+            QSKIP("this machine lets the test mount no FUSE file system");
+    }
+    const auto unmount = qScopeGuard([&] {
+        if (fuse.state() == QProcess::NotRunning)
+            return;
+        umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
+        fuse.waitForFinished();
+    });
+    const QString target = folder + u'/' + TargetName;
+    QVERIFY(writeFileContents(target, OldPicture));
+    QVERIFY(writeFileContents(folder + u'/' + ListName, EarlierLines));
+    const QStringList entriesBefore = folderEntries(folder);
+
+    // The display that goes away, where it does.
+    QProcess display;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (signal == 0) {
+        display.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                               QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QVERIFY2(display.waitForReadyRead(10000), "Xvfb did not start");
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DISPLAY"),
+                           u':' + QString::fromLatin1(display.readLine().trimmed()));
+    }
+    const auto stopDisplay = qScopeGuard([&] {
+        display.kill();
+        display.waitForFinished();
+    });
+
+    // The server holds once part of the body is out, while the program has written it.
+    TestHttpServer server;
+    Reply held = Reply::ok(testBody(BodySize));
+    held.holdAfter = 64 * 1024;
+    server.route("/a.jpg", held);
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QStringLiteral(CHILD_PROGRAM), {server.url("/a.jpg"), target});
+    QVERIFY(child.waitForStarted());
+    const auto released = qScopeGuard([&] { server.release(); });
+    QVERIFY2(child.waitForReadyRead(10000) && child.readLine() == "progress\n",
+             "the download shows no progress");
+    // The file being written has no name, or its short hidden one.
+    const QStringList during = folderEntries(folder);
+    if (unnamedFiles) {
+        QCOMPARE(during, entriesBefore);
+    } else {
+        QCOMPARE(during.size(), entriesBefore.size() + 1);
+        QVERIFY2(during.filter(QStringLiteral(".vexmor-")).size() == 1,
+                 qPrintable(during.join(u' ')));
+    }
+
+    if (signal == 0)
+        display.kill();
+    else
+        QVERIFY(::kill(pid_t(child.processId()), signal) == 0);
+    QVERIFY(child.waitForFinished(10000));
+
+    QCOMPARE(folderEntries(folder), entriesBefore);
+    QCOMPARE(fileContents(target), OldPicture);
+    QCOMPARE(fileContents(folder + u'/' + ListName), EarlierLines);
 }
 
 int main(int argc, char** argv) {
