@@ -12,6 +12,7 @@
 #include "support/WindowFixture.h"
 
 #include <csignal>
+#include <functional>
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
@@ -70,6 +71,141 @@ const QByteArray OtherBytes = "another file of the user's";
 constexpr qsizetype BodySize = 512 * 1024;
 // How long the window's downloads wait for a silent server: the stall row waits it out.
 constexpr int SilenceLimitMs = 3000;
+
+// The old file's mode.
+constexpr int OldMode = 0600;
+
+// Where a row's disk case puts things: the target, the folder's description list, and a file
+// outside the folder that a link may lead to.
+struct Places {
+    QString target;
+    QString list;
+    QString other;
+};
+
+// What a row's disk case puts on the disk before the download, and what it expects of a good
+// save afterwards; everything else must stay as it was.
+struct Scene {
+    // Where the file is saved, a folder in the test's folder; empty: the test's folder itself.
+    QString saveFolder;
+    bool saveFolderMade = true;
+    // The save folder is removed once the first block shows.
+    bool folderGoesAway = false;
+    // The test's folder is a file system too small for the body.
+    bool smallDisk = false;
+    QString targetName = TargetName;
+    // The old picture stands at the target.
+    bool oldFileAtTarget = true;
+    // The list's bytes; null: no list is written.
+    QByteArray listBefore = EarlierLines;
+    // What else the case puts in place, once the above stands.
+    std::function<bool(const Places&)> prepare;
+    // After a good save, what the list holds (null: its lines and the new one) and what the
+    // other file holds (null: as before).
+    QByteArray listAfterSave;
+    QByteArray otherAfterSave;
+};
+
+bool writeOther(const Places& places, mode_t mode) {
+    return writeFileContents(places.other, OtherBytes) &&
+           chmod(QFile::encodeName(places.other).constData(), mode) == 0;
+}
+
+bool makeFifo(const QString& path) {
+    return mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+}
+
+Scene sceneOf(Disk disk) {
+    Scene scene;
+    switch (disk) {
+    case Disk::Sound:
+        break;
+    case Disk::MissingFolder:
+        scene.saveFolder = QStringLiteral("missing");
+        scene.saveFolderMade = false;
+        scene.oldFileAtTarget = false;
+        break;
+    case Disk::FolderAtTarget:
+        scene.oldFileAtTarget = false;
+        scene.prepare = [](const Places& places) { return QDir().mkdir(places.target); };
+        break;
+    case Disk::FolderGoesAway:
+        scene.saveFolder = QStringLiteral("sub");
+        scene.folderGoesAway = true;
+        scene.oldFileAtTarget = false;
+        break;
+    case Disk::Full:
+        scene.smallDisk = true;
+        break;
+    case Disk::TargetIsFifo:
+        scene.oldFileAtTarget = false;
+        scene.prepare = [](const Places& places) { return makeFifo(places.target); };
+        break;
+    case Disk::TargetLinksToDevice:
+        scene.oldFileAtTarget = false;
+        scene.prepare = [](const Places& places) {
+            return QFile::link(QStringLiteral("/dev/null"), places.target);
+        };
+        break;
+    case Disk::TargetLinksToOther:
+        scene.oldFileAtTarget = false;
+        scene.prepare = [](const Places& places) {
+            return writeOther(places, 0640) && QFile::link(places.other, places.target);
+        };
+        scene.otherAfterSave = testBody(BodySize);
+        break;
+    case Disk::TargetLinksToTheList:
+        scene.oldFileAtTarget = false;
+        scene.prepare = [](const Places& places) { return QFile::link(ListName, places.target); };
+        scene.listAfterSave = testBody(BodySize);
+        break;
+    case Disk::TargetNameOf255Bytes:
+        scene.targetName = QString(251, u'a') + QStringLiteral(".jpg");
+        break;
+    case Disk::TargetIsTheList:
+        scene.targetName = ListName;
+        scene.oldFileAtTarget = false;
+        scene.listAfterSave = testBody(BodySize);
+        break;
+    case Disk::ListReadOnly:
+        scene.prepare = [](const Places& places) {
+            return QFile::setPermissions(places.list, QFile::ReadOwner | QFile::ReadGroup);
+        };
+        break;
+    case Disk::ListIsFolder:
+        scene.listBefore = QByteArray();
+        scene.prepare = [](const Places& places) { return QDir().mkdir(places.list); };
+        break;
+    // Another file behind the list is read-only, and must not be unlocked or written.
+    case Disk::ListLinksToOther:
+        scene.listBefore = QByteArray();
+        scene.prepare = [](const Places& places) {
+            return writeOther(places, 0440) && QFile::link(places.other, places.list);
+        };
+        break;
+    case Disk::ListHardLinkedToOther:
+        scene.listBefore = QByteArray();
+        scene.prepare = [](const Places& places) {
+            return writeOther(places, 0440) &&
+                   link(QFile::encodeName(places.other).constData(),
+                        QFile::encodeName(places.list).constData()) == 0;
+        };
+        scene.listAfterSave = OtherBytes;
+        break;
+    case Disk::ListDangling:
+        scene.listBefore = QByteArray();
+        scene.prepare = [](const Places& places) { return QFile::link(places.other, places.list); };
+        break;
+    case Disk::ListIsFifo:
+        scene.listBefore = QByteArray();
+        scene.prepare = [](const Places& places) { return makeFifo(places.list); };
+        break;
+    case Disk::ListLastLineUnended:
+        scene.listBefore = EarlierLines.chopped(2);
+        break;
+    }
+    return scene;
+}
 
 Reply cutAfter(qint64 bytes, TestHttpServer::Framing framing, TestHttpServer::Ending ending) {
     Reply reply = Reply::ok(testBody(BodySize));
@@ -239,85 +375,47 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
     QFETCH(QString, report);
     QFETCH(QString, because);
 
-    QTemporaryDir temporary;
-    QVERIFY(temporary.isValid());
+    QTemporaryDir temporary, elsewhere;
+    QVERIFY(temporary.isValid() && elsewhere.isValid());
     const QString folder = temporary.path();
-    if (disk == Disk::Full) {
+    const Scene scene = sceneOf(disk);
+    if (scene.smallDisk) {
         if (!m_ownMounts ||
             mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") != 0)
             QSKIP("this machine lets the test mount no small file system");
     }
     const auto unmount = qScopeGuard([&] {
-        if (disk == Disk::Full)
+        if (scene.smallDisk)
             umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
     });
 
     // What stands in the folder before: the old file at the target and a description list with
     // a line of its own, unless the case puts something else there.
-    const QString saveFolder = disk == Disk::MissingFolder    ? folder + QStringLiteral("/missing")
-                               : disk == Disk::FolderGoesAway ? folder + QStringLiteral("/sub")
-                                                              : folder;
-    const QString targetName = disk == Disk::TargetNameOf255Bytes ? QString(251, u'a') + ".jpg"
-                               : disk == Disk::TargetIsTheList    ? ListName
-                                                                  : TargetName;
-    const QString target = saveFolder + u'/' + targetName;
-    const QString list = folder + u'/' + ListName;
-    const QList<Disk> nothingAtTarget{Disk::MissingFolder,        Disk::FolderAtTarget,
-                                      Disk::FolderGoesAway,       Disk::TargetIsFifo,
-                                      Disk::TargetLinksToDevice,  Disk::TargetLinksToOther,
-                                      Disk::TargetLinksToTheList, Disk::TargetIsTheList};
-    const bool oldFileAtTarget = !nothingAtTarget.contains(disk);
-    // The old file's mode is kept by the file that replaces it, as by a failure.
-    constexpr int OldMode = 0600;
-    if (disk == Disk::FolderAtTarget)
-        QVERIFY(QDir(folder).mkdir(TargetName));
-    if (disk == Disk::FolderGoesAway)
-        QVERIFY(QDir(folder).mkdir(QStringLiteral("sub")));
-    if (oldFileAtTarget) {
-        QVERIFY(writeFileContents(target, OldPicture));
-        QVERIFY(chmod(QFile::encodeName(target).constData(), OldMode) == 0);
+    const QString saveFolder =
+        scene.saveFolder.isEmpty() ? folder : folder + u'/' + scene.saveFolder;
+    const Places places{saveFolder + u'/' + scene.targetName, folder + u'/' + ListName,
+                        elsewhere.filePath(QStringLiteral("other"))};
+    if (scene.saveFolderMade && saveFolder != folder)
+        QVERIFY(QDir(folder).mkdir(scene.saveFolder));
+    if (scene.oldFileAtTarget) {
+        QVERIFY(writeFileContents(places.target, OldPicture));
+        QVERIFY(chmod(QFile::encodeName(places.target).constData(), OldMode) == 0);
     }
-    if (disk == Disk::TargetIsFifo)
-        QVERIFY(mkfifo(QFile::encodeName(target).constData(), 0644) == 0);
-    if (disk == Disk::TargetLinksToDevice)
-        QVERIFY(QFile::link(QStringLiteral("/dev/null"), target));
-
-    // The other file, outside the folder; read-only where it stands behind the list, which must
-    // not unlock it.
-    QTemporaryDir elsewhere;
-    const QString other = elsewhere.filePath(QStringLiteral("other"));
-    const bool otherBehindTheList =
-        disk == Disk::ListLinksToOther || disk == Disk::ListHardLinkedToOther;
-    const int otherMode = otherBehindTheList ? 0440 : 0640;
-    if (disk == Disk::TargetLinksToOther || otherBehindTheList) {
-        QVERIFY(writeFileContents(other, OtherBytes));
-        QVERIFY(chmod(QFile::encodeName(other).constData(), mode_t(otherMode)) == 0);
-        if (disk == Disk::ListHardLinkedToOther)
-            QVERIFY(link(QFile::encodeName(other).constData(),
-                         QFile::encodeName(list).constData()) == 0);
-        else
-            QVERIFY(QFile::link(other, disk == Disk::TargetLinksToOther ? target : list));
-    }
-    if (disk == Disk::TargetLinksToTheList)
-        QVERIFY(QFile::link(ListName, target));
-    const QByteArray listBefore =
-        disk == Disk::ListLastLineUnended ? EarlierLines.chopped(2) : EarlierLines;
-    if (disk == Disk::ListIsFolder)
-        QVERIFY(QDir(folder).mkdir(ListName));
-    else if (disk == Disk::ListDangling)
-        QVERIFY(QFile::link(other, list));
-    else if (disk == Disk::ListIsFifo)
-        QVERIFY(mkfifo(QFile::encodeName(list).constData(), 0644) == 0);
-    else if (!otherBehindTheList)
-        QVERIFY(writeFileContents(list, listBefore));
-    if (disk == Disk::ListReadOnly)
-        QVERIFY(QFile::setPermissions(list, QFile::ReadOwner | QFile::ReadGroup));
-    const QString targetKind = entryKind(target);
-    const QString listKind = entryKind(list);
+    if (!scene.listBefore.isNull())
+        QVERIFY(writeFileContents(places.list, scene.listBefore));
+    if (scene.prepare)
+        QVERIFY(scene.prepare(places));
+    const QString targetKind = entryKind(places.target);
+    const QString listKind = entryKind(places.list);
+    // A FIFO is never opened: that would wait for a writer.
+    const QByteArray listBefore = listKind == "file" ? fileContents(places.list) : QByteArray();
+    const QString otherKind = entryKind(places.other);
+    const QByteArray otherBefore = fileContents(places.other);
+    const int otherMode = fileMode(places.other);
     // Afterwards the folder holds what it holds now, but for a folder that goes away.
     QStringList entriesAfter = folderEntries(folder);
-    if (disk == Disk::FolderGoesAway)
-        entriesAfter.removeOne(QStringLiteral("sub"));
+    if (scene.folderGoesAway)
+        entriesAfter.removeOne(scene.saveFolder);
 
     WindowFixture f;
     QVERIFY(f.waitExposed());
@@ -334,7 +432,7 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
     if (esc == Esc::OnceTheFirstBlockShows)
         f.pressEscWhen([&] { return f.showsProgress(); }, letTheServerGoOn);
     Steps world;
-    if (disk == Disk::FolderGoesAway) {
+    if (scene.folderGoesAway) {
         world.add([&] { return f.looksBusy() && f.showsProgress(); },
                   [&] {
                       QVERIFY(QDir(saveFolder).removeRecursively());
@@ -343,7 +441,7 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
         world.start();
     }
     const QString url = server.url(routes.first().target);
-    f.downloadDirect(url, target);
+    f.downloadDirect(url, places.target);
 
     QCOMPARE(f.pressed(), esc != Esc::Never);
     QVERIFY(world.done());
@@ -353,13 +451,15 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
         QCOMPARE(server.requestCount(), 0);
         QVERIFY(f.progressCaptions().isEmpty());
     }
+    const bool saved = report.isEmpty();
     // The target is of its kind still: a file, the link kept, the FIFO left alone.
-    QCOMPARE(entryKind(target), report.isEmpty() && targetKind == "none" ? "file" : targetKind);
-    if (oldFileAtTarget)
-        QCOMPARE(fileMode(target), OldMode);
-    if (report.isEmpty()) {
+    QCOMPARE(entryKind(places.target), saved && targetKind == "none" ? "file" : targetKind);
+    // The old file's mode is kept by the file that replaces it, as by a failure.
+    if (scene.oldFileAtTarget)
+        QCOMPARE(fileMode(places.target), OldMode);
+    if (saved) {
         QCOMPARE(f.dialogs.order, (QStringList{"save", "message"}));
-        QCOMPARE(fileContents(target), testBody(BodySize));
+        QCOMPARE(fileContents(places.target), testBody(BodySize));
     } else {
         QCOMPARE(f.dialogs.order, (QStringList{"save", "report"}));
         const ScriptedDialogs::Report& shown = f.dialogs.reports[0];
@@ -367,36 +467,30 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
         QCOMPARE(shown.message, report);
         QVERIFY2(!shown.details.isEmpty() && shown.details.contains(because),
                  qPrintable(shown.details));
-        if (disk == Disk::FolderAtTarget)
-            QVERIFY(folderEntries(target).isEmpty());
-        if (oldFileAtTarget) {
-            QCOMPARE(fileContents(target), OldPicture);
-            QVERIFY(originMark(target).isEmpty());
+        if (targetKind == "folder")
+            QVERIFY(folderEntries(places.target).isEmpty());
+        if (scene.oldFileAtTarget) {
+            QCOMPARE(fileContents(places.target), OldPicture);
+            QVERIFY(originMark(places.target).isEmpty());
         }
     }
     // Nothing new beside the target: no temporary file, no folder made for it.
     QCOMPARE(folderEntries(folder), entriesAfter);
-    // The list as it was, of its kind; a line for the saved file only where the list is the
-    // folder's own file and the saved file is not itself the list.
-    QCOMPARE(entryKind(list), listKind);
-    const QByteArray line = '"' + targetName.toUtf8() + "\"  " + url.toUtf8() + "\r\n";
-    if (disk == Disk::ListIsFolder)
-        QVERIFY(folderEntries(list).isEmpty());
-    else if (disk == Disk::TargetIsTheList || disk == Disk::TargetLinksToTheList)
-        QCOMPARE(fileContents(list), testBody(BodySize));
-    else if (disk == Disk::ListHardLinkedToOther)
-        QCOMPARE(fileContents(list), OtherBytes);
+    // The list as it was, of its kind; a line for the saved file only where the case says so.
+    QCOMPARE(entryKind(places.list), listKind);
+    const QByteArray line = '"' + scene.targetName.toUtf8() + "\"  " + url.toUtf8() + "\r\n";
+    if (listKind == "folder")
+        QVERIFY(folderEntries(places.list).isEmpty());
     else if (listKind == "file")
-        QCOMPARE(fileContents(list), report.isEmpty() ? EarlierLines + line : listBefore);
-    // The other file: the download's through the target's link, untouched behind the list's,
-    // not made behind a dangling one; its mode as it was.
-    if (disk == Disk::TargetLinksToOther || otherBehindTheList) {
-        QCOMPARE(fileContents(other),
-                 disk == Disk::TargetLinksToOther ? testBody(BodySize) : OtherBytes);
-        QCOMPARE(fileMode(other), otherMode);
-    }
-    if (disk == Disk::ListDangling)
-        QCOMPARE(entryKind(other), QStringLiteral("none"));
+        QCOMPARE(fileContents(places.list), !saved                         ? listBefore
+                                            : scene.listAfterSave.isNull() ? EarlierLines + line
+                                                                           : scene.listAfterSave);
+    // The other file: as it was, but where the download went through a link to it; its mode
+    // as it was, and not made where a dangling link points.
+    QCOMPARE(entryKind(places.other), otherKind);
+    QCOMPARE(fileContents(places.other),
+             saved && !scene.otherAfterSave.isNull() ? scene.otherAfterSave : otherBefore);
+    QCOMPARE(fileMode(places.other), otherMode);
 }
 
 void tst_fault_matrix::endedDuringTheTransfer_data() {
