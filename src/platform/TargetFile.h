@@ -52,14 +52,17 @@ public:
     // file is written through, and stays.
     Result<void, SaveFailure> open();
 
-    // Where the body goes, unbuffered, so that a failing write shows at once. The disk starts
-    // writing what has come while more arrives.
+    // Where the body goes. Written by a thread of its own, so that the caller never waits for
+    // the disk: a write takes the whole piece, or nothing (0) while the last piece is still being
+    // written; a failed write shows at the next one. The disk starts writing what has come while
+    // more arrives.
     QIODevice& device();
     // Why a write into device() failed; success while none has.
     Result<void, SaveFailure> written() const;
 
-    // Puts the data on the disk. The slow step for a large file: it may run on another thread,
-    // as long as nothing else uses the file meanwhile.
+    // Waits for the last piece, and puts the data on the disk; fails as written() would. The slow
+    // step for a large file: it may run on another thread, as long as nothing else uses the file
+    // meanwhile.
     Result<void, SaveFailure> sync();
     // Puts the synced file in the target's place, with the permissions of the file it replaces,
     // and the folder's new entry on the disk.

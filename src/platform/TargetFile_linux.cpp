@@ -2,16 +2,21 @@
 
 #include "platform/linux/RemovedOnExit.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QRandomGenerator>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +26,8 @@ using Kind = SaveFailure::Kind;
 // The disk is asked to start writing each time this much has come, so that the final sync has
 // little left to do; the request does not wait for it.
 constexpr qint64 WritebackBytes = qint64{8} * 1024 * 1024;
+// Pieces are taken while less than this waits for the disk.
+constexpr qint64 WaitingBytes = 1024 * 1024;
 
 Kind kindOfError(int error) {
     switch (error) {
@@ -66,38 +73,103 @@ QByteArray hiddenName() {
         .toLatin1();
 }
 
-// The body's way to the disk: each write goes to the file at once, and what fails is told by
-// the system's own error.
+// The body's way to the disk: a thread of its own writes the pieces in turn, so that a disk
+// slower than the network never holds up the window's thread. While a few MiB wait for the
+// disk, writes take nothing (0), and the writer comes back for the rest. What fails is told by
+// the system's own error, at the next write or at the end.
 class Body final : public QIODevice {
 public:
+    ~Body() override { finish(); }
+
+    void start(int fileDescriptor) {
+        descriptor = fileDescriptor;
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        m_writer = std::thread([this] { writeAll(); });
+    }
+
+    // Waits until every piece is on its way to the disk, and ends the writer.
+    void finish() {
+        if (!m_writer.joinable())
+            return;
+        {
+            std::unique_lock lock(m_mutex);
+            m_ending = true;
+        }
+        m_wake.notify_all();
+        m_writer.join();
+    }
+
+    Result<void, SaveFailure> written() const {
+        std::unique_lock lock(m_mutex);
+        return m_written;
+    }
+
     int descriptor = -1;
-    Result<void, SaveFailure> written;
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override {
-        ssize_t count = 0;
-        do
-            count = ::write(descriptor, data, size_t(size));
-        while (count < 0 && errno == EINTR);
-        if (count < 0) {
-            const int error = errno;
-            written = systemFailure(error);
-            setErrorString(QString::fromLocal8Bit(std::strerror(error)));
+        std::unique_lock lock(m_mutex);
+        if (!m_written) {
+            setErrorString(m_written.why().systemText);
             return -1;
         }
-        m_size += count;
-        if (m_size - m_writebackStart >= WritebackBytes) {
-            sync_file_range(descriptor, m_writebackStart, m_size - m_writebackStart,
-                            SYNC_FILE_RANGE_WRITE);
-            m_writebackStart = m_size;
-        }
-        return count;
+        if (m_waitingBytes >= WaitingBytes)
+            return 0;
+        m_pieces.emplace_back(data, size);
+        m_waitingBytes += size;
+        lock.unlock();
+        m_wake.notify_all();
+        return size;
     }
 
 private:
-    qint64 m_size = 0;
-    qint64 m_writebackStart = 0;
+    void writeAll() {
+        qint64 size = 0;
+        qint64 writebackStart = 0;
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_ending || !m_pieces.empty(); });
+            if (m_pieces.empty())
+                return;
+            const QByteArray piece = m_pieces.front();
+            lock.unlock();
+            const int error = writeWhole(piece);
+            size += piece.size();
+            if (size - writebackStart >= WritebackBytes) {
+                sync_file_range(descriptor, writebackStart, size - writebackStart,
+                                SYNC_FILE_RANGE_WRITE);
+                writebackStart = size;
+            }
+            lock.lock();
+            if (error != 0)
+                m_written = systemFailure(error);
+            m_pieces.pop_front();
+            m_waitingBytes -= piece.size();
+        }
+    }
+
+    // The errno of a failed write; 0 when all was written. A full disk first takes part of a
+    // piece, and only the write of the rest gives the reason.
+    int writeWhole(const QByteArray& piece) const {
+        for (qsizetype done = 0; done < piece.size();) {
+            const ssize_t count =
+                ::write(descriptor, piece.constData() + done, size_t(piece.size() - done));
+            if (count < 0 && errno != EINTR)
+                return errno;
+            done += std::max<ssize_t>(count, 0);
+        }
+        return 0;
+    }
+
+    std::thread m_writer;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    // The pieces not yet written, the first one being written.
+    std::deque<QByteArray> m_pieces;
+    qint64 m_waitingBytes = 0;
+    bool m_ending = false;
+    Result<void, SaveFailure> m_written;
 };
 
 } // namespace
@@ -124,6 +196,7 @@ public:
     }
 
     void discard() {
+        body.finish();
         body.close();
         if (body.descriptor >= 0)
             ::close(body.descriptor);
@@ -158,7 +231,7 @@ QIODevice& TargetFile::device() {
 }
 
 Result<void, SaveFailure> TargetFile::written() const {
-    return m_state->body.written;
+    return m_state->body.written();
 }
 
 Result<void, SaveFailure> TargetFile::open() {
@@ -206,13 +279,15 @@ Result<void, SaveFailure> TargetFile::open() {
     }
     if (descriptor < 0)
         return systemFailure();
-    state.body.descriptor = descriptor;
-    state.body.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    state.body.start(descriptor);
     return {};
 }
 
 Result<void, SaveFailure> TargetFile::sync() {
     State& state = *m_state;
+    state.body.finish();
+    if (Result<void, SaveFailure> written = state.body.written(); !written)
+        return written;
     // The data is on the disk before it replaces anything, so that a crash leaves the old file
     // or the whole new one.
     if ((state.mode >= 0 && fchmod(state.body.descriptor, mode_t(state.mode)) != 0) ||

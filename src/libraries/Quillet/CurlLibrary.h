@@ -19,6 +19,7 @@ namespace CurlLibrary {
     X(easy_getinfo)                                                                                \
     X(easy_strerror)                                                                               \
     X(easy_option_by_id)                                                                           \
+    X(easy_pause)                                                                                  \
     X(multi_init)                                                                                  \
     X(multi_cleanup)                                                                               \
     X(multi_add_handle)                                                                            \

@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QIODevice>
 #include <QScopeGuard>
+#include <QThread>
+#include <utility>
 
 namespace {
 
@@ -19,10 +21,12 @@ namespace {
 // spend its time redrawing.
 constexpr qsizetype BlockBytes = qsizetype{256} * 1024;
 constexpr qint64 BlockIntervalMs = 16;
+// The most that waits for a busy device before libcurl is asked to hold the rest back.
+constexpr qsizetype PausedBytes = 8 * BlockBytes;
 // The longest wait for the network in one go, and the least time between two event pumps:
-// together they let window events through at least every 20 ms.
+// together they let window events through about every 10 ms, also while blocks stream in.
 constexpr int PollMs = 5;
-constexpr qint64 PumpIntervalMs = 10;
+constexpr qint64 PumpIntervalMs = 5;
 constexpr long MaxRedirects = 10;
 constexpr char Protocols[] = "http,https";
 
@@ -99,6 +103,11 @@ private:
     bool m_requestSent = false;
     bool m_statusChecked = false;
     QByteArray m_statusLine;
+    // How much of the received block the device has taken; whether libcurl holds the rest of the
+    // body back until the device has taken the block.
+    qint64 m_blockWritten = 0;
+    bool m_paused = false;
+    bool m_resumed = false;
     // Why libcurl's own callbacks had the transfer stop.
     Result<> m_refused;
 };
@@ -160,9 +169,11 @@ Result<> HTTPRequest::Transfer::run() {
         QElapsedTimer network;
         network.start();
         multiCode = m_curl.multi_perform(m_multi.get(), &running);
-        if (multiCode == CURLM_OK && running)
+        // A transfer that has just been let go on reads at once: what it holds back is there.
+        if (multiCode == CURLM_OK && running && !std::exchange(m_resumed, false))
             multiCode = m_curl.multi_poll(m_multi.get(), nullptr, 0, PollMs, nullptr);
-        quietMs = m_active ? 0 : quietMs + network.elapsed();
+        // Waiting for the disk is no silence of the server's.
+        quietMs = m_active || m_paused ? 0 : quietMs + network.elapsed();
         m_active = false;
         if (Result<> handed = handOver(false); !handed)
             return handed;
@@ -210,20 +221,34 @@ Result<> HTTPRequest::Transfer::handOver(bool atEnd) {
     if (m_receivedBlock.isEmpty() || (!atEnd && m_receivedBlock.size() < BlockBytes &&
                                       m_sinceHandOver.elapsed() < BlockIntervalMs))
         return {};
-    // A full disk first answers with a short count and no reason; only writing the rest gives
-    // the reason.
-    for (qint64 written = 0; written < m_receivedBlock.size();) {
-        const qint64 count =
-            m_body->write(m_receivedBlock.constData() + written, m_receivedBlock.size() - written);
-        if (count <= 0)
+    // A device that takes nothing now (a disk still busy with the last block) takes the rest at a
+    // later round; at the end, the request waits for it with the window's events going on.
+    while (m_blockWritten < m_receivedBlock.size()) {
+        const qint64 count = m_body->write(m_receivedBlock.constData() + m_blockWritten,
+                                           m_receivedBlock.size() - m_blockWritten);
+        if (count < 0)
             return failure(FailureReasons::notWritten(m_body->errorString()));
-        written += count;
+        m_blockWritten += count;
+        if (count > 0)
+            continue;
+        if (!atEnd)
+            return {};
+        QThread::msleep(PollMs);
+        QCoreApplication::processEvents();
+        if (Result<> asked = askCallback(); !asked)
+            return asked;
     }
+    m_blockWritten = 0;
     m_receivedBytes += m_receivedBlock.size();
     if (m_callback)
         m_callback->BlockReceived(m_receivedBlock, m_receivedBytes, announcedSize(), cancel);
     m_receivedBlock.resize(0);
     m_sinceHandOver.restart();
+    if (m_paused) {
+        m_paused = false;
+        m_resumed = true;
+        m_curl.easy_pause(m_easy.get(), CURLPAUSE_CONT);
+    }
     if (cancel)
         return failure(FailureReasons::cancelled());
     return {};
@@ -261,6 +286,11 @@ size_t HTTPRequest::Transfer::onBody(char* data, size_t size, size_t count, void
         transfer->m_refused = transfer->statusCheck();
         if (!transfer->m_refused)
             return CURL_WRITEFUNC_ERROR;
+    }
+    // While the device is behind, the network waits for it instead of the block growing.
+    if (transfer->m_receivedBlock.size() >= PausedBytes) {
+        transfer->m_paused = true;
+        return CURL_WRITEFUNC_PAUSE;
     }
     try {
         const std::size_t bytes = size * count;
