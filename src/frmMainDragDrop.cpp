@@ -6,7 +6,6 @@
 #include "gui/KeyCodes.h"
 #include "gui/LineEditPress.h"
 #include "gui/TextLimit.h"
-#include "libraries/Result.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -18,15 +17,14 @@
 
 namespace {
 
-// Runs one step of a procedure that goes on after a failed step.
-template <typename Step> Result<> attempt(Step&& step) noexcept {
+// Runs one step of a procedure that goes on after a failed step; whether it ran through. Nobody
+// is told why a step failed, so no reason is kept.
+template <typename Step> bool attempt(Step&& step) noexcept {
     try {
         step();
-        return {};
-    } catch (const std::exception& error) {
-        return failure(QString::fromLocal8Bit(error.what()));
+        return true;
     } catch (...) {
-        return failure(QStringLiteral("unknown error"));
+        return false;
     }
 }
 
@@ -191,21 +189,21 @@ void frmMain::lblTag_MouseDown(qint16 /*Index*/) {
 void frmMain::HandleURLDrop(const QMimeData& Data, Qt::DropAction& Effect) {
     // Every step goes on after a failed one, and nothing may reach the event loop from here.
     std::optional<QString> text;
-    const bool read = bool(attempt([&] { text = DropText::fromMimeData(Data); }));
+    const bool read = attempt([&] { text = DropText::fromMimeData(Data); });
     // Data that is offered as text but cannot be read still makes a text drop: the box then
     // keeps what it held.
     if (text && text->size() > TextLimit::MaxBoxLength) {
         // Refused whole, never cut: the box keeps what it had, and the source is told that
         // nothing was taken.
-        (void)attempt([&] { refuseLongText(text->size()); });
+        attempt([&] { refuseLongText(text->size()); });
         Effect = Qt::IgnoreAction;
         return;
     }
     const bool isTextDrop = text || !read;
     if (text)
-        (void)attempt([&] { txtSourceURL->setText(*text); });
+        attempt([&] { txtSourceURL->setText(*text); });
     if (isTextDrop)
-        (void)attempt([this] {
+        attempt([this] {
             if (!txtSourceURL->text().isEmpty())
                 txtSourceURL_KeyDown(KeyCodes::Enter, 0);
         });
@@ -217,7 +215,7 @@ void frmMain::StartURLDrag() {
         return;
     setDragEnabled(false);
     // From here on a failure is only beeped, and drops are always taken again afterwards.
-    const bool dragged = bool(attempt([this] {
+    const bool dragged = attempt([this] {
         // Qt's drag manager deletes the drag when it is over.
         auto* drag = new QDrag(this);
         auto* mimeData = new QMimeData;
@@ -226,10 +224,10 @@ void frmMain::StartURLDrag() {
         Form_OLEStartDrag(*mimeData, allowed);
         // Blocks until the data is dropped or the drag cancelled; started on the press itself.
         drag->exec(allowed, Qt::CopyAction);
-    }));
+    });
     if (!dragged)
-        (void)attempt(QApplication::beep);
-    (void)attempt([this] { setDragEnabled(true); });
+        attempt(QApplication::beep);
+    attempt([this] { setDragEnabled(true); });
 }
 
 void frmMain::Form_OLEStartDrag(QMimeData& Data, Qt::DropActions& AllowedEffects) {
