@@ -6,6 +6,7 @@
 #include "support/ScriptedProgress.h"
 #include "support/TestHttpServer.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -30,6 +31,8 @@ private slots:
     void reasonInRussian_data();
     void reasonInRussian();
     void untrustedCertificate();
+    void saveReasonInRussian_data();
+    void saveReasonInRussian();
 
 private:
     // The reason of a download from the URL; empty when it succeeded.
@@ -148,6 +151,44 @@ void tst_failure_reasons::untrustedCertificate() {
                                            "нельзя доверять."));
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines[1].contains(QStringLiteral("certificate")), qPrintable(lines[1]));
+}
+
+void tst_failure_reasons::saveReasonInRussian_data() {
+    QTest::addColumn<QString>("name"); // where the file is saved, in the test's folder
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<bool>("systemWords"); // the system's own words follow on the next line
+    QTest::newRow("missing folder") << "missing/a.jpg"
+                                    << "Папка для сохранения не найдена." << true;
+    QTest::newRow("name too long")
+        << QString(256, u'a') << "Слишком длинное имя файла или путь." << true;
+    QTest::newRow("folder at the target")
+        << "sub"
+        << "«%1» — это папка, а не обычный файл, и такой путь не заменяется скачанным файлом."
+        << false;
+}
+
+void tst_failure_reasons::saveReasonInRussian() {
+    QFETCH(QString, name);
+    QFETCH(QString, sentence);
+    QFETCH(bool, systemWords);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    const QString path = folder.filePath(name);
+    TestHttpServer server;
+    server.route("/a.jpg", Reply::ok("picture"));
+    ScriptedProgress progress;
+
+    const Result<void, DownloadFailure> result =
+        Download::run(server.url("/a.jpg"), path, progress, Download::SilenceLimitMs);
+
+    QVERIFY(!result);
+    QCOMPARE(result.why().kind, DownloadFailure::Kind::Save);
+    const QStringList lines = result.why().reason.split(u'\n');
+    QCOMPARE(lines.first(), sentence.arg(path));
+    QCOMPARE(lines.size(), systemWords ? 2 : 1);
+    if (systemWords)
+        QVERIFY(!lines[1].isEmpty());
 }
 
 QTEST_MAIN(tst_failure_reasons)

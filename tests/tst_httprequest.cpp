@@ -75,6 +75,8 @@ struct Sending {
     QString version = QStringLiteral("HTTP/1.1");
     // Where the body goes: a buffer of the helper's own unless given (nullptr: no device).
     std::optional<QIODevice*> body = std::nullopt;
+    // Sent instead of the object path that SplitURL gave.
+    std::optional<QString> objectPath = std::nullopt;
 };
 
 // The URL split and sent as the program does; the outcome with the body, when it went into the
@@ -85,9 +87,9 @@ Outcome fetch(HTTPRequest& request, const QString& url, const Sending& sending =
     request.SplitURL(url, scheme, server, port, path);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    const Result<> sent =
-        request.SendRequest(server, port, sending.method, path, sending.version, sending.timeout,
-                            sending.agent, sending.callback, sending.body.value_or(&buffer));
+    const Result<> sent = request.SendRequest(
+        server, port, sending.method, sending.objectPath.value_or(path), sending.version,
+        sending.timeout, sending.agent, sending.callback, sending.body.value_or(&buffer));
     // The request's own flag and the send's result must tell the same.
     return {request.Failed() || !sent, sent ? QString() : sent.why(), buffer.data(),
             request.Failed() == !sent};
@@ -581,14 +583,18 @@ void tst_httprequest::unusableArgumentsThrow_data() {
     QTest::addColumn<QString>("version");
     QTest::addColumn<int>("timeout");
     QTest::addColumn<bool>("withBody");
+    QTest::addColumn<QString>("objectPath"); // empty: SplitURL's
     QTest::newRow("POST") << "POST"
-                          << "HTTP/1.1" << 30000 << true;
+                          << "HTTP/1.1" << 30000 << true << "";
     QTest::newRow("HTTP/2") << "GET"
-                            << "HTTP/2" << 30000 << true;
+                            << "HTTP/2" << 30000 << true << "";
     QTest::newRow("no timeout") << "GET"
-                                << "HTTP/1.1" << 0 << true;
+                                << "HTTP/1.1" << 0 << true << "";
     QTest::newRow("no body device") << "GET"
-                                    << "HTTP/1.1" << 30000 << false;
+                                    << "HTTP/1.1" << 30000 << false << "";
+    // The request fetches the URL that SplitURL took apart, and no other.
+    QTest::newRow("another object path") << "GET"
+                                         << "HTTP/1.1" << 30000 << true << "/b.jpg";
 }
 
 void tst_httprequest::unusableArgumentsThrow() {
@@ -596,10 +602,13 @@ void tst_httprequest::unusableArgumentsThrow() {
     QFETCH(QString, version);
     QFETCH(int, timeout);
     QFETCH(bool, withBody);
+    QFETCH(QString, objectPath);
     TestHttpServer server;
     Sending sending{.timeout = timeout, .method = method, .version = version};
     if (!withBody)
         sending.body = nullptr;
+    if (!objectPath.isEmpty())
+        sending.objectPath = objectPath;
     QVERIFY_THROWS_EXCEPTION(LibraryError, fetch(server.url("/a.jpg"), sending));
     QCOMPARE(server.requestCount(), 0);
 }
