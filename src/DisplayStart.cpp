@@ -1,5 +1,7 @@
 #include "DisplayStart.h"
 
+#include "platform/Platform.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <QList>
@@ -52,8 +54,10 @@ Opening::Opening(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const QByteArray platform = preferredPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"),
-                                                  qgetenv("WAYLAND_DISPLAY"), arguments);
+    const QByteArray platform =
+        choosesWindowSystem() ? preferredPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"),
+                                                  qgetenv("WAYLAND_DISPLAY"), arguments)
+                              : QByteArray();
     if (!platform.isEmpty()) {
         qputenv("QT_QPA_PLATFORM", platform);
         m_platformSet = true;

@@ -74,6 +74,11 @@ public:
 // This platform's services, from the one implementation file that the build chose.
 std::unique_ptr<Platform> createPlatform();
 
+// Whether the program chooses among the window systems that Qt reaches here: X11 and Wayland, by
+// $DISPLAY and $WAYLAND_DISPLAY. Windows has one, and there those variables name other programs'
+// displays (Wine's, or an X server's for Windows).
+bool choosesWindowSystem();
+
 // The file dialog's pattern for every file name: "*.*" where the dialog reads it so (Windows),
 // "*" where "*.*" would hide the names without a dot.
 QString everyFilePattern();

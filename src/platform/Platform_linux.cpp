@@ -94,6 +94,10 @@ std::unique_ptr<Platform> createPlatform() {
     return std::make_unique<LinuxPlatform>();
 }
 
+bool choosesWindowSystem() {
+    return true;
+}
+
 QString everyFilePattern() {
     return QStringLiteral("*");
 }

@@ -103,6 +103,10 @@ std::unique_ptr<Platform> createPlatform() {
     return std::make_unique<WindowsPlatform>();
 }
 
+bool choosesWindowSystem() {
+    return false;
+}
+
 QString everyFilePattern() {
     return QStringLiteral("*.*");
 }
