@@ -2,6 +2,8 @@
 
 #include "libraries/Quillet/FailureReasons.h"
 
+#include <QDir>
+
 namespace {
 
 using Kind = SaveFailure::Kind;
@@ -57,7 +59,7 @@ QString systemSentence(Kind kind) {
 QString SaveFailureReason::of(const SaveFailure& failure, const QString& path) {
     const auto refusal = [&path](const QString& what) {
         return QStringLiteral("«%1» — это %2, и такой путь не заменяется скачанным файлом.")
-            .arg(path, what);
+            .arg(QDir::toNativeSeparators(path), what);
     };
     if (failure.kind == Kind::DanglingLink)
         return refusal(QStringLiteral("ссылка на несуществующий файл"));

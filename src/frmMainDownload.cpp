@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
 #include <QScopeGuard>
 
@@ -56,9 +57,8 @@ void frmMain::DownloadFile(QString URL) { // NOLINT(performance-unnecessary-valu
                                     : QStringLiteral("Не удалось сохранить скаченный файл."));
         return;
     }
-    if (Dialogs::question(
-            this,
-            QStringLiteral("Файл успешно сохранён под именем \"%1\". Открыть?").arg(chosenPath)))
+    if (Dialogs::question(this, QStringLiteral("Файл успешно сохранён под именем \"%1\". Открыть?")
+                                    .arg(QDir::toNativeSeparators(chosenPath))))
         Platform::instance().openDocument(chosenPath);
 }
 
