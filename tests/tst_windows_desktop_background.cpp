@@ -6,11 +6,13 @@
 #include "support/WindowsFileAttributes.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <windows.h>
 
 namespace {
@@ -40,6 +42,7 @@ class tst_windows_desktop_background : public QObject {
 private slots:
     void wallpaperInTheDesktopStyle_data();
     void wallpaperInTheDesktopStyle();
+    void anotherWallpaperIsTold();
 };
 
 void tst_windows_desktop_background::wallpaperInTheDesktopStyle_data() {
@@ -99,5 +102,34 @@ void tst_windows_desktop_background::wallpaperInTheDesktopStyle() {
         QCOMPARE(background.picture.pixelColor(colourOnly), desktopColour());
 }
 
-QTEST_GUILESS_MAIN(tst_windows_desktop_background)
+// Windows tells the program's windows of another wallpaper; the follower tells once for all of
+// them, after the system's message.
+void tst_windows_desktop_background::anotherWallpaperIsTold() {
+    if (!underWine())
+        QSKIP("Sets the desktop's wallpaper: only in the Wine prefix of the tests");
+    if (QGuiApplication::platformName() != QStringLiteral("windows"))
+        QSKIP("Needs windows of Windows' own window system");
+    // Wine hands windows their messages only where it has an X display to put them on.
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        QSKIP("Wine has no X display here, and without one it tells windows nothing");
+    QWindow window;
+    window.create();
+    QWindow other;
+    other.create();
+    int told = 0;
+    const std::unique_ptr<QObject> follower =
+        Platform::instance().followDesktopBackground([&told] { ++told; });
+    QVERIFY(follower);
+
+    const QString previous = wallpaper();
+    const auto restore = qScopeGuard([&] { setWallpaper(previous); });
+    std::wstring none;
+    QVERIFY(SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, none.data(),
+                                  SPIF_UPDATEINIFILE | SPIF_SENDCHANGE));
+    QTRY_COMPARE(told, 1);
+    QTest::qWait(200);
+    QCOMPARE(told, 1);
+}
+
+QTEST_MAIN(tst_windows_desktop_background)
 #include "tst_windows_desktop_background.moc"

@@ -1,5 +1,6 @@
 #include "platform/Platform.h"
 
+#include "platform/windows/DesktopBackgroundFollower.h"
 #include "platform/windows/TaskbarProgress.h"
 #include "platform/windows/WindowsDesktopBackground.h"
 #include "platform/windows/WindowsPath.h"
@@ -22,6 +23,15 @@ public:
 
     DesktopBackground desktopBackground(const QList<QRect>& screens) override {
         return readWindowsDesktopBackground(screens);
+    }
+
+    // The read uses nothing of these services.
+    std::function<DesktopBackground()> desktopBackgroundRead(const QList<QRect>& screens) override {
+        return [screens] { return readWindowsDesktopBackground(screens); };
+    }
+
+    std::unique_ptr<QObject> followDesktopBackground(std::function<void()> changed) override {
+        return std::make_unique<DesktopBackgroundFollower>(std::move(changed));
     }
 
     void markDownloadOrigin(const QString& path, const QString& /*url*/) override {
