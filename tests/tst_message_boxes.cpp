@@ -138,7 +138,7 @@ void tst_message_boxes::everyBoxIsPlainTextWideAndOverTheWindow_data() {
            })
         << QStringList{QStringLiteral("Не удалось скачать файл."), Markup};
     QTest::newRow("about") << true << Show([](DialogBackend& d, QWidget* owner) {
-        d.about(owner, {Application::title(), QStringLiteral("1.01.0009"), QString(),
+        d.about(owner, {Application::title(), Application::version(), QString(),
                         QStringLiteral("Велиса")});
     }) << QStringList{};
 }
