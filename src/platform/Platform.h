@@ -36,7 +36,8 @@ public:
 
     // Calls `changed` on this thread whenever the desktop's background may have changed (another
     // wallpaper set), for as long as the object returned lives; none where the desktop tells
-    // nothing.
+    // nothing. Taken by value: a platform that follows the background keeps it.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
     virtual std::unique_ptr<QObject> followDesktopBackground(std::function<void()> changed) {
         Q_UNUSED(changed);
         return {};
