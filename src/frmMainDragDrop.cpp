@@ -190,8 +190,6 @@ void frmMain::HandleURLDrop(const QMimeData& Data, Qt::DropAction& Effect) {
     // Every step goes on after a failed one, and nothing may reach the event loop from here.
     std::optional<QString> text;
     const bool read = attempt([&] { text = DropText::fromMimeData(Data); });
-    // Data that is offered as text but cannot be read still makes a text drop: the box then
-    // keeps what it held.
     if (text && text->size() > TextLimit::MaxBoxLength) {
         // Refused whole, never cut: the box keeps what it had, and the source is told that
         // nothing was taken.
@@ -199,6 +197,8 @@ void frmMain::HandleURLDrop(const QMimeData& Data, Qt::DropAction& Effect) {
         Effect = Qt::IgnoreAction;
         return;
     }
+    // Data that is offered as text but cannot be read still makes a text drop: the box then
+    // keeps what it held.
     const bool isTextDrop = text || !read;
     if (text)
         attempt([&] { txtSourceURL->setText(*text); });
