@@ -6,6 +6,7 @@
 #include "gui/KeyCodes.h"
 #include "gui/LineEditPress.h"
 #include "gui/TextLimit.h"
+#include "platform/Platform.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QWindow>
 
 namespace {
 
@@ -222,6 +224,8 @@ void frmMain::StartURLDrag() {
         drag->setMimeData(mimeData);
         Qt::DropActions allowed;
         Form_OLEStartDrag(*mimeData, allowed);
+        if (QWindow* window = windowHandle())
+            Platform::instance().claimDragData(*window);
         // Blocks until the data is dropped or the drag cancelled; started on the press itself.
         drag->exec(allowed, Qt::CopyAction);
     });

@@ -141,6 +141,7 @@ private slots:
     void dragOutDeliversTheDirectLinkToAnotherProgram_data();
     void dragOutDeliversTheDirectLinkToAnotherProgram();
     void dragReleasedOverTheOwnWindowChangesNothing();
+    void dragOutKeepsItsDataAfterAPartnerStampedInUnixSeconds();
 
 private:
     // The window's own drag runs while it refuses drops.
@@ -149,6 +150,7 @@ private:
     // the dropped newsletter link of the sea picture to be converted.
     void dropWhenTaken(Steps& steps, const Peer& source);
     void followAnswers();
+    void dragDirectLinkTo(const Peer& target);
 
     std::unique_ptr<WindowFixture> f;
     // The last answer of a target to the window's own drag.
@@ -427,6 +429,51 @@ void tst_dragdrop_x11::dragReleasedOverTheOwnWindowChangesNothing() {
           static_cast<QWidget*>(f->window.lblTag[1]),
           static_cast<QWidget*>(f->window.txtSourceURL)})
         QVERIFY(target->acceptDrops());
+}
+
+// Drags the direct link from its label onto the other program and lets go once it takes it.
+void tst_dragdrop_x11::dragDirectLinkTo(const Peer& target) {
+    QTRY_VERIFY_WITH_TIMEOUT(!f->window.findChild<QDrag*>(), Timeout);
+    dragAnswer = Qt::IgnoreAction;
+    const QPoint start = centreOf(f->window.lblTag[1]);
+    Steps steps;
+    mouse.run(Mouse::moveTo(start) << QStringLiteral("mousedown") << QStringLiteral("1"));
+    steps.add([&] { return mouse.idle() && dragRuns(); },
+              [&] {
+                  followAnswers();
+                  mouse.run(Mouse::path(start, target.centre()));
+              });
+    steps.add([&] { return mouse.idle() && dragAnswer == Qt::CopyAction; },
+              [&] { mouse.release(); });
+    steps.start(Timeout, mouse.releaseWhenIdle());
+    QTRY_VERIFY_WITH_TIMEOUT(target.said(QStringLiteral("drop")), Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(mouse.idle() && f->window.DragEnabled(), Timeout);
+}
+
+// pcmanfm stamps its requests for a drag's data in Unix seconds. Qt takes such a stamp for the X
+// server's time, and the server refuses a claim of the drag's data with a time it has not reached.
+void tst_dragdrop_x11::dragOutKeepsItsDataAfterAPartnerStampedInUnixSeconds() {
+    const QString link = modMain::PictureURLPrefix() + QStringLiteral("anime/img/anime_1.jpg");
+    f->window.txtDirectURL->setText(link);
+    {
+        Peer fileManager({QStringLiteral("target"), QStringLiteral("unix-seconds")});
+        QTRY_VERIFY_WITH_TIMEOUT(fileManager.said(QStringLiteral("ready")), Timeout);
+        dragDirectLinkTo(fileManager);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(fileManager.said(QStringLiteral("answered")), Timeout);
+    }
+    // Any later receiver, such as a browser, gets the link.
+    for (int drag = 0; drag < 2; ++drag) {
+        Peer browser({QStringLiteral("target")});
+        QTRY_VERIFY_WITH_TIMEOUT(browser.said(QStringLiteral("ready")), Timeout);
+        dragDirectLinkTo(browser);
+        if (QTest::currentTestFailed())
+            return;
+        const QString drop = browser.line(QStringLiteral("drop"));
+        QVERIFY2(drop.contains(QStringLiteral("text/plain;charset=utf-8=") + hex(link)),
+                 qPrintable(drop));
+    }
 }
 
 QTEST_MAIN(tst_dragdrop_x11)

@@ -13,6 +13,7 @@
 class QFile;
 class QFileDevice;
 class QObject;
+class QWindow;
 
 class Platform {
 public:
@@ -64,6 +65,10 @@ public:
     // Shows on the program's taskbar or dock button how much of the running work is done (0 to
     // 1); nullopt takes it away. Fails silently: a desktop without such a place shows nothing.
     virtual void showTaskbarProgress(std::optional<double> done) = 0;
+
+    // Makes the drag that `source` starts now the one whose data receivers get, where another
+    // program can spoil the toolkit's own claim of the drag's data.
+    virtual void claimDragData(QWindow& source) { Q_UNUSED(source); }
 
     // The services in use: this platform's unless a test has installed others.
     static Platform& instance();

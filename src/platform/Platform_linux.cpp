@@ -3,6 +3,7 @@
 #include "platform/linux/DesktopBackgroundFollower.h"
 #include "platform/linux/LauncherEntry.h"
 #include "platform/linux/LinuxDesktopBackground.h"
+#include "platform/linux/X11DragSelection.h"
 
 #include <fcntl.h>
 #include <optional>
@@ -84,8 +85,16 @@ public:
         m_launcherEntry->show(done);
     }
 
+    void claimDragData(QWindow& source) override {
+        // Made on the first drag, once the toolkit's connection is up.
+        if (!m_dragSelection)
+            m_dragSelection.emplace();
+        m_dragSelection->claimFor(source);
+    }
+
 private:
     std::optional<LauncherEntry> m_launcherEntry;
+    std::optional<X11DragSelection> m_dragSelection;
 };
 
 } // namespace

@@ -37,6 +37,7 @@ public:
     void showTaskbarProgress(std::optional<double> done) override {
         m_native->showTaskbarProgress(done);
     }
+    void claimDragData(QWindow& source) override { m_native->claimDragData(source); }
 
 private:
     Platform* m_previous;

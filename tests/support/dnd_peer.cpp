@@ -7,8 +7,15 @@
 //                          "finished ACTION" when the drag is over
 //   dnd_peer target        "ready X Y W H", "over ACTIONS" on each move over it,
 //                          "drop ACTIONS FORMAT=HEX ..." for a drop (the formats in their order)
+//   dnd_peer target unix-seconds
+//                          the same, and after each drop it asks the source for the text once
+//                          more with a request stamped in Unix seconds, as pcmanfm does, then
+//                          takes the drag selection for itself, as a program starting a drag
+//                          does; "answered" once the source has answered that request
 // It runs until it is ended.
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <optional>
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
@@ -101,9 +108,30 @@ private:
     QString m_text;
 };
 
-class Target : public QWidget {
+xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, false, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
+class Target : public QWidget, public QAbstractNativeEventFilter {
 public:
-    Target() { setAcceptDrops(true); }
+    explicit Target(bool stampsInUnixSeconds) : stampsInUnixSeconds(stampsInUnixSeconds) {
+        setAcceptDrops(true);
+        if (stampsInUnixSeconds)
+            qApp->installNativeEventFilter(this);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if (type == "xcb_generic_event_t" &&
+            (event->response_type & 0x7f) == XCB_SELECTION_NOTIFY &&
+            static_cast<const xcb_selection_notify_event_t*>(message)->property == askedProperty)
+            say(QStringLiteral("answered"));
+        return false;
+    }
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override { dragMoveEvent(event); }
@@ -121,7 +149,25 @@ protected:
         event->setDropAction(Qt::CopyAction);
         event->accept();
         say(parts.join(u' '));
+        if (stampsInUnixSeconds)
+            askAgainAndTakeTheSelection();
     }
+
+private:
+    void askAgainAndTakeTheSelection() {
+        xcb_connection_t* c =
+            qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        const xcb_atom_t selection = atomNamed(c, "XdndSelection");
+        const auto window = xcb_window_t(winId());
+        askedProperty = atomNamed(c, "DND_PEER_TEXT");
+        xcb_convert_selection(c, window, selection, atomNamed(c, "UTF8_STRING"), askedProperty,
+                              xcb_timestamp_t(std::time(nullptr)));
+        xcb_set_selection_owner(c, window, selection, XCB_CURRENT_TIME);
+        xcb_flush(c);
+    }
+
+    bool stampsInUnixSeconds;
+    xcb_atom_t askedProperty = XCB_ATOM_NONE;
 };
 
 } // namespace
@@ -134,10 +180,12 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[1] == QStringLiteral("source")) {
         window = std::make_unique<Source>(args[2]);
         answers.emplace();
-    } else if (args.size() == 2 && args[1] == QStringLiteral("target")) {
-        window = std::make_unique<Target>();
+    } else if ((args.size() == 2 ||
+                (args.size() == 3 && args[2] == QStringLiteral("unix-seconds"))) &&
+               args[1] == QStringLiteral("target")) {
+        window = std::make_unique<Target>(args.size() == 3);
     } else {
-        std::fprintf(stderr, "usage: dnd_peer source TEXT | dnd_peer target\n");
+        std::fprintf(stderr, "usage: dnd_peer source TEXT | dnd_peer target [unix-seconds]\n");
         return 2;
     }
     window->setWindowTitle(QStringLiteral("dnd_peer"));
