@@ -77,12 +77,16 @@ download_pairs=()
 for size in 8 512; do
     url="http://127.0.0.1:$port/body-$size"
     curl -s -o /dev/null "$url" # the body in the server's page cache for both
-    times= memory= gaps=
+    times= disk= memory= gaps=
     for run in $(seq "$runs"); do
         rm -f "$data/out"/*
         start=$EPOCHREALTIME
         curl -s -o "$data/out/curl.bin" "$url" && sync "$data/out/curl.bin"
         curl_seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }')
+        rm -f "$data/out"/*
+        start=$EPOCHREALTIME
+        dd if=/dev/zero of="$data/out/dd.bin" bs=1M count="$size" conv=fdatasync status=none
+        dd_seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }')
         rm -f "$data/out"/*
         read -r seconds rss gap < <("$build/bench/download_driver" "$url" "$data/out/program.bin")
         if [ "$run" = 1 ] && ! cmp -s "$data/www/body-$size" "$data/out/program.bin"; then
@@ -90,10 +94,11 @@ for size in 8 512; do
             exit 1
         fi
         times+="$curl_seconds $seconds"$'\n'
+        disk+="$dd_seconds $seconds"$'\n'
         memory+="$rss"$'\n'
         gaps+="$gap"$'\n'
     done
-    download_pairs+=("$size" "${times%$'\n'}" "${memory%$'\n'}" "${gaps%$'\n'}")
+    download_pairs+=("$size" "${times%$'\n'}" "${memory%$'\n'}" "${gaps%$'\n'}" "${disk%$'\n'}")
 done
 
 echo
@@ -105,18 +110,29 @@ echo "127.0.0.1 into a fresh file on the same disk."
 echo
 echo "| figure | anchor: curl | program | ratio | target | met |"
 echo "|---|---|---|---|---|---|"
-for ((i = 0; i < ${#download_pairs[@]}; i += 4)); do
+for ((i = 0; i < ${#download_pairs[@]}; i += 5)); do
     row "${download_pairs[i]} MiB" ms 1000 1.10 "${download_pairs[i + 1]}"
+done
+echo
+echo "The same downloads against writing as many bytes to the same disk and syncing them,"
+echo "\`dd if=/dev/zero of=FILE bs=1M count=SIZE conv=fdatasync\`, in the same runs."
+echo
+echo "| figure | anchor: dd | program | ratio | target | met |"
+echo "|---|---|---|---|---|---|"
+for ((i = 0; i < ${#download_pairs[@]}; i += 5)); do
+    if [ "${download_pairs[i]}" = 512 ]; then
+        row "${download_pairs[i]} MiB" ms 1000 1.00 "${download_pairs[i + 4]}"
+    fi
 done
 echo
 echo "| figure | program | target | met |"
 echo "|---|---|---|---|"
-for ((i = 0; i < ${#download_pairs[@]}; i += 4)); do
+for ((i = 0; i < ${#download_pairs[@]}; i += 5)); do
     absolute_row "peak resident memory during the download minus idle, ${download_pairs[i]} MiB" \
         MiB "$(awk 'BEGIN { print 1 / 1048576 }')" 16 <<<"${download_pairs[i + 2]}"
 done
-for ((i = 0; i < ${#download_pairs[@]}; i += 4)); do
-    absolute_row "longest gap between event dispatches while the transfer runs, ${download_pairs[i]} MiB" \
+for ((i = 0; i < ${#download_pairs[@]}; i += 5)); do
+    absolute_row "longest gap between event dispatches, first progress caption to rest, ${download_pairs[i]} MiB" \
         ms 1 20 <<<"${download_pairs[i + 3]}"
 done
 

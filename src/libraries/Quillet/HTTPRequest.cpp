@@ -26,6 +26,9 @@ constexpr qsizetype PausedBytes = 8 * BlockBytes;
 // The longest wait for the network in one go, and the least time between two event pumps:
 // together they let window events through about every 10 ms, also while blocks stream in.
 constexpr int PollMs = 5;
+// The same while the transfer waits for the disk: nothing wakes the poll when the disk has
+// caught up, so it looks again soon.
+constexpr int DiskPollMs = 1;
 constexpr qint64 PumpIntervalMs = 5;
 constexpr long MaxRedirects = 10;
 constexpr char Protocols[] = "http,https";
@@ -171,7 +174,8 @@ Result<> HTTPRequest::Transfer::run() {
         multiCode = m_curl.multi_perform(m_multi.get(), &running);
         // A transfer that has just been let go on reads at once: what it holds back is there.
         if (multiCode == CURLM_OK && running && !std::exchange(m_resumed, false))
-            multiCode = m_curl.multi_poll(m_multi.get(), nullptr, 0, PollMs, nullptr);
+            multiCode = m_curl.multi_poll(m_multi.get(), nullptr, 0, m_paused ? DiskPollMs : PollMs,
+                                          nullptr);
         // Waiting for the disk is no silence of the server's.
         quietMs = m_active || m_paused ? 0 : quietMs + network.elapsed();
         m_active = false;
