@@ -27,7 +27,7 @@ using Kind = SaveFailure::Kind;
 // little left to do; the request does not wait for it.
 constexpr qint64 WritebackBytes = qint64{8} * 1024 * 1024;
 // Pieces are taken while less than this waits for the disk.
-constexpr qint64 WaitingBytes = 1024 * 1024;
+constexpr qint64 WaitingBytes = qint64{1024} * 1024;
 
 Kind kindOfError(int error) {
     switch (error) {
