@@ -118,7 +118,7 @@ xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name) {
 
 class Target : public QWidget, public QAbstractNativeEventFilter {
 public:
-    explicit Target(bool stampsInUnixSeconds) : stampsInUnixSeconds(stampsInUnixSeconds) {
+    explicit Target(bool stampsInUnixSeconds) : m_stampsInUnixSeconds(stampsInUnixSeconds) {
         setAcceptDrops(true);
         if (stampsInUnixSeconds)
             qApp->installNativeEventFilter(this);
@@ -128,7 +128,7 @@ public:
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         if (type == "xcb_generic_event_t" &&
             (event->response_type & 0x7f) == XCB_SELECTION_NOTIFY &&
-            static_cast<const xcb_selection_notify_event_t*>(message)->property == askedProperty)
+            static_cast<const xcb_selection_notify_event_t*>(message)->property == m_askedProperty)
             say(QStringLiteral("answered"));
         return false;
     }
@@ -149,7 +149,7 @@ protected:
         event->setDropAction(Qt::CopyAction);
         event->accept();
         say(parts.join(u' '));
-        if (stampsInUnixSeconds)
+        if (m_stampsInUnixSeconds)
             askAgainAndTakeTheSelection();
     }
 
@@ -159,15 +159,15 @@ private:
             qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
         const xcb_atom_t selection = atomNamed(c, "XdndSelection");
         const auto window = xcb_window_t(winId());
-        askedProperty = atomNamed(c, "DND_PEER_TEXT");
-        xcb_convert_selection(c, window, selection, atomNamed(c, "UTF8_STRING"), askedProperty,
+        m_askedProperty = atomNamed(c, "DND_PEER_TEXT");
+        xcb_convert_selection(c, window, selection, atomNamed(c, "UTF8_STRING"), m_askedProperty,
                               xcb_timestamp_t(std::time(nullptr)));
         xcb_set_selection_owner(c, window, selection, XCB_CURRENT_TIME);
         xcb_flush(c);
     }
 
-    bool stampsInUnixSeconds;
-    xcb_atom_t askedProperty = XCB_ATOM_NONE;
+    bool m_stampsInUnixSeconds;
+    xcb_atom_t m_askedProperty = XCB_ATOM_NONE;
 };
 
 } // namespace
