@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Windows installer that tools/windows/make-installer.sh made silently under Wine,
 # in a Wine prefix of its own, and checks that every file of the program's folder is in
-# Program Files\Tovrel\Vexmor link parser with the Start menu entry and the uninstaller; then
-# uninstalls it silently and checks that nothing of it is left.
+# Program Files\Tovrel\Vexmor link parser with the Start menu entry and the uninstaller, and
+# that the installed program, started as the entry starts it, shows its window on an X server of
+# its own; then uninstalls it silently and checks that nothing of it is left.
 #
 #   bash tools/windows/check-installer.sh BUILD_FOLDER
 set -euo pipefail
@@ -36,6 +37,25 @@ done
     /v DisplayName >/dev/null || fail "not listed among the installed programs"
 echo "Installed: $(cd "$installed" && find . -type f | wc -l) files, the Start menu entry"
 
+# Started without any setting of the tests: the window shows within a minute. The prefix's
+# processes are gone first, since Wine's desktop takes the display it was started with.
+/usr/lib/wine/wineserver64 -w
+exec 8< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null)
+xvfb=$!
+trap 'kill "$xvfb"; /usr/lib/wine/wineserver64 -k' EXIT
+read -r display <&8
+export DISPLAY=:$display
+/usr/lib/wine/wine64 "C:\\Program Files\\Tovrel\\Vexmor link parser\\vexmor-link-parser.exe" \
+    >/dev/null 2>&1 &
+disown
+timeout 60 xdotool search --sync --onlyvisible --name '^Vexmor link parser$' >/dev/null ||
+    fail "the installed program shows no window"
+/usr/lib/wine/wineserver64 -k
+kill "$xvfb"
+trap - EXIT
+unset DISPLAY
+echo "Started: the window shows"
+
 /usr/lib/wine/wine64 "$installed/Uninstall.exe" /S
 /usr/lib/wine/wineserver64 -w
 [ ! -e "$installed" ] || fail "left after uninstalling: $(cd "$installed" && find . | tr '\n' ' ')"
@@ -44,4 +64,5 @@ echo "Installed: $(cd "$installed" && find . -type f | wc -l) files, the Start m
 ! /usr/lib/wine/wine64 reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\VexmorLinkParser' \
     >/dev/null 2>&1 || fail "left after uninstalling: the entry among the installed programs"
 echo "Uninstalled: nothing left"
+/usr/lib/wine/wineserver64 -w
 rm -rf "$WINEPREFIX"
