@@ -102,7 +102,9 @@ bool QtDialogBackend::message(QWidget* owner, const QString& caption, const QStr
 
 QString QtDialogBackend::saveFileName(QWidget* owner, const QString& proposedName,
                                       const QString& filter) {
-    QFileDialog dialog(owner, QString(), SaveFolder::initial(), filter);
+    // GTK's dialog, which GNOME and the desktops akin to it give Qt programs, has no caption of
+    // its own: it gets the one of Qt's dialog.
+    QFileDialog dialog(owner, QStringLiteral("Сохранить как"), SaveFolder::initial(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setSidebarUrls(SaveFolder::places());

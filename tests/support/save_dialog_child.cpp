@@ -3,12 +3,17 @@
 //   "folder PATH"   the folder the dialog opened in
 //   "file PATH"     the file it proposed
 //   "place URL"     each place of its sidebar, in order
-// then chooses the path given as its argument (or cancels without one) and ends.
+//   "filter TEXT"   the filter it shows
+//   "kind qt|native" Qt's own dialog, or one of the desktop's (GTK's) that Qt stands in for
+// then chooses the path given as its argument (or cancels without one) and ends; with the
+// argument "person" it leaves the dialog to a person and reports "chosen PATH" (empty: cancelled)
+// when the dialog has been answered.
 #include "Application.h"
 #include "gui/QtDialogBackend.h"
 
 #include <cstdio>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTimer>
 
 namespace {
@@ -32,6 +37,12 @@ int main(int argc, char** argv) {
         say(QStringLiteral("file ") + dialog->selectedFiles().value(0));
         for (const QUrl& place : dialog->sidebarUrls())
             say(QStringLiteral("place ") + place.toString());
+        say(QStringLiteral("filter ") + dialog->selectedNameFilter());
+        // Qt's own dialog is made of Qt's widgets; for the desktop's Qt makes none.
+        say(QStringLiteral("kind ") +
+            (dialog->findChild<QLineEdit*>() ? QStringLiteral("qt") : QStringLiteral("native")));
+        if (choice == QStringLiteral("person"))
+            return;
         if (choice.isEmpty()) {
             dialog->reject();
             return;
