@@ -53,8 +53,6 @@ public:
     bool Failed() const { return m_failed; }
 
 private:
-    class Transfer;
-
     Result<> send(long httpVersion, int timeout, const QString& userAgent,
                   IHTTPRequestCallback* callback, QIODevice* body);
 
