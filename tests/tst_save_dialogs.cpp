@@ -81,7 +81,8 @@ public:
 
     // What the child reported under that word; waits for "chosen", which ends it.
     QString said(const QString& word) {
-        QTest::qWaitFor([&] { return m_child.state() == QProcess::NotRunning; }, Patience);
+        if (!QTest::qWaitFor([&] { return m_child.state() == QProcess::NotRunning; }, Patience))
+            return QStringLiteral("(the dialog's program did not end)");
         m_lines += QString::fromUtf8(m_child.readAllStandardOutput());
         for (const QString& line : m_lines.split(u'\n')) {
             if (line.startsWith(word + u' '))
