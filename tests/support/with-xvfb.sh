@@ -4,6 +4,8 @@
 # manager when asked, and stops both afterwards. Qt programs use the X server unless
 # QT_QPA_PLATFORM names another platform.
 set -euo pipefail
+# The window manager was once asked for with WITH_WM=1: say so rather than start without one.
+[ -z "${WITH_WM:-}" ] || { echo "with-xvfb: WITH_WM is not read; pass --window-manager" >&2; exit 2; }
 window_manager=
 if [ "${1:-}" = --window-manager ]; then
     window_manager=1
