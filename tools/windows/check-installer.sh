@@ -3,7 +3,8 @@
 # in a Wine prefix of its own, and checks that every file of the program's folder is in
 # Program Files\Tovrel\Vexmor link parser with the Start menu entry and the uninstaller, and
 # that the installed program, started as the entry starts it, shows its window on an X server of
-# its own; then uninstalls it silently and checks that nothing of it is left.
+# its own and converts and downloads as a person uses it (tools/windows/use-installed.sh); then
+# uninstalls it silently and checks that nothing of it is left.
 #
 #   bash tools/windows/check-installer.sh BUILD_FOLDER
 set -euo pipefail
@@ -48,13 +49,14 @@ export DISPLAY=:$display
 /usr/lib/wine/wine64 "C:\\Program Files\\Tovrel\\Vexmor link parser\\vexmor-link-parser.exe" \
     >/dev/null 2>&1 &
 disown
-timeout 60 xdotool search --sync --onlyvisible --name '^Vexmor link parser$' >/dev/null ||
+window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Vexmor link parser$' | head -1) ||
     fail "the installed program shows no window"
+echo "Started: the window shows"
+bash "$here/use-installed.sh" "$build" "$window"
 /usr/lib/wine/wineserver64 -k
 kill "$xvfb"
 trap - EXIT
 unset DISPLAY
-echo "Started: the window shows"
 
 /usr/lib/wine/wine64 "$installed/Uninstall.exe" /S
 /usr/lib/wine/wineserver64 -w
