@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 
 class tst_window_font : public QObject {
@@ -43,9 +44,20 @@ void tst_window_font::captionsFitTheirLabels() {
     const QLabel* label = window.lblTag[size_t(index)];
     QCOMPARE(label->text(), caption);
     const QFontMetrics metrics(label->font());
-    QVERIFY2(metrics.horizontalAdvance(caption) <= size.width(),
-             qPrintable(QString::number(metrics.horizontalAdvance(caption))));
+    const int captionWidth = metrics.horizontalAdvance(caption);
     QVERIFY2(metrics.height() <= size.height(), qPrintable(QString::number(metrics.height())));
+#ifdef Q_OS_WIN
+    // GDI rounds every glyph's advance to whole pixels: with Wine's Tahoma the newsletter
+    // caption takes 101 pixels, more than planned.
+    if (captionWidth > size.width()) {
+        // Never cut: the label widens, still on the panel and clear of the box beside it.
+        QVERIFY2(label->width() >= captionWidth, qPrintable(QString::number(label->width())));
+        QCOMPARE(label->height(), size.height());
+        QVERIFY(label->geometry().right() < window.txtSourceURL->x());
+        return;
+    }
+#endif
+    QVERIFY2(captionWidth <= size.width(), qPrintable(QString::number(captionWidth)));
     QCOMPARE(label->size(), size);
 }
 

@@ -80,6 +80,7 @@ picture_url="http://127.0.0.1:$port/wave.jpg"
 xdotool key --clearmodifiers shift+Tab shift+Tab
 paste "$picture_url"
 xdotool key --clearmodifiers Tab space
+# The native dialog has the caption of Qt's own ("Сохранить как"), by which it is found here.
 # Ctrl+A selects nothing in the file name box of Wine's dialog, which holds the proposed name.
 focus "$(shown '^Сохранить как$' 1)"
 clip 'C:\pictures\wave.jpg'
