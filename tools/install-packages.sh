@@ -14,6 +14,8 @@ done
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
 echo "Installing: ${missing[*]}"
-"${sudo[@]}" apt-get update -qq
+# Other installs on the machine may hold dpkg's lock: they are waited for.
+wait_for_lock=(-o DPkg::Lock::Timeout=900)
+"${sudo[@]}" apt-get "${wait_for_lock[@]}" update -qq
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    apt-get "${wait_for_lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
