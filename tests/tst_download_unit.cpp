@@ -2,7 +2,9 @@
 // outcome that the window turns into its report or its question.
 #include "Download.h"
 #include "support/FileContents.h"
+#ifndef Q_OS_WIN
 #include "support/FileStatus.h"
+#endif
 #include "support/ScriptedProgress.h"
 #include "support/TestHttpServer.h"
 
@@ -192,10 +194,13 @@ void tst_download_unit::urlWrittenAsGiven() {
     // The folder's list and the file's mark have the URL as typed, but for the user part.
     QCOMPARE(fileContents(folder.filePath("Descript.ion")),
              "\"a.jpg\"  " + written.toUtf8() + "\r\n");
-    // Where the file system holds no mark, there is none to look at.
+#ifndef Q_OS_WIN
+    // Where the file system holds no mark, there is none to look at. Windows marks the zone, not
+    // the address.
     const QByteArray mark = originMark(target);
     if (!mark.isEmpty())
         QCOMPARE(mark, written.toUtf8());
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_download_unit)

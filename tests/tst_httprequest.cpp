@@ -6,6 +6,9 @@
 #include "support/QuietPeer.h"
 #include "support/TestBody.h"
 #include "support/TestHttpServer.h"
+#ifdef Q_OS_WIN
+#include "support/WindowsFileAttributes.h"
+#endif
 
 #include <functional>
 #include <optional>
@@ -337,6 +340,12 @@ void tst_httprequest::transfers() {
     QFETCH(QString, failure);
     QFETCH(QByteArray, expected);
     QFETCH(qint64, announced);
+#ifdef Q_OS_WIN
+    // Wine ends a connection closed with a linger time of 0 as any other, where Windows resets
+    // it: libcurl sees the transfer end early (CURLE_PARTIAL_FILE), not CURLE_RECV_ERROR.
+    if (reply.ending == TestHttpServer::Ending::Reset && underWine())
+        failure = QStringLiteral("передача оборвалась");
+#endif
     TestHttpServer server;
     server.route("/file.jpg", reply);
     server.route("/moved/target.jpg", Reply::ok(MovedBody));

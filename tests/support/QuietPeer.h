@@ -2,41 +2,30 @@
 // A network peer for the faults that an HTTP server cannot show: silence at any stage, and a
 // connection that never completes.
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
+#include "support/TestSocket.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 // A peer on 127.0.0.1 that says only what the test gives it, then nothing more. With a full
-// backlog, a new connection to it is never completed: the kernel drops its SYNs.
+// backlog, a new connection to it is never completed: Linux drops its SYNs (under Wine too,
+// whose sockets are Linux's; Windows itself refuses it).
 class QuietPeer {
 public:
     explicit QuietPeer(bool fullBacklog) {
-        m_listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        bind(m_listener, reinterpret_cast<sockaddr*>(&address), size);
-        listen(m_listener, 0);
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &size);
-        m_port = ntohs(address.sin_port);
+        QByteArray error;
         // A backlog of 0 holds one connection that nobody accepts.
-        if (fullBacklog) {
-            m_filler = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            ::connect(m_filler, reinterpret_cast<sockaddr*>(&address), size);
-        } else {
-            fcntl(m_listener, F_SETFL, O_NONBLOCK);
-        }
+        m_listener = TestSocket::listenOnLoopback(m_port, error, fullBacklog ? 0 : 16);
+        if (m_listener == TestSocket::Invalid)
+            qWarning("the peer cannot listen: %s", error.constData());
+        else if (fullBacklog)
+            m_filler = TestSocket::connectToLoopback(m_port);
     }
     ~QuietPeer() {
-        for (int descriptor : {m_connection, m_filler, m_listener})
-            if (descriptor >= 0)
-                close(descriptor);
+        for (TestSocket::Handle socket : {m_connection, m_filler, m_listener})
+            if (socket != TestSocket::Invalid)
+                TestSocket::close(socket);
     }
     QuietPeer(const QuietPeer&) = delete;
     QuietPeer& operator=(const QuietPeer&) = delete;
@@ -45,20 +34,19 @@ public:
 
     // Accepts the client once it has connected and sends it the bytes; true from then on.
     bool answer(const QByteArray& bytes) {
-        if (m_connection < 0) {
-            m_connection = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (m_connection < 0)
+        if (m_connection == TestSocket::Invalid) {
+            m_connection = TestSocket::acceptWithin(m_listener, 0);
+            if (m_connection == TestSocket::Invalid)
                 return false;
-            if (send(m_connection, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) !=
-                bytes.size())
+            if (TestSocket::send(m_connection, bytes.constData(), bytes.size()) != bytes.size())
                 qWarning("the peer could not send its bytes");
         }
         return true;
     }
 
 private:
-    int m_listener = -1;
-    int m_filler = -1;
-    int m_connection = -1;
+    TestSocket::Handle m_listener = TestSocket::Invalid;
+    TestSocket::Handle m_filler = TestSocket::Invalid;
+    TestSocket::Handle m_connection = TestSocket::Invalid;
     quint16 m_port = 0;
 };

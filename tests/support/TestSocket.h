@@ -16,8 +16,10 @@ constexpr qint64 TimedOut = -1;
 constexpr qint64 Failed = -2;
 
 // A socket listening on 127.0.0.1 at an ephemeral port (put in `port`), or Invalid with the
-// system's reason in `error`.
-Handle listenOnLoopback(quint16& port, QByteArray& error);
+// system's reason in `error`. `backlog` is listen()'s: on Linux 0 holds one connection.
+Handle listenOnLoopback(quint16& port, QByteArray& error, int backlog = 16);
+// A connection to 127.0.0.1 at `port`, or Invalid.
+Handle connectToLoopback(quint16 port);
 // A connection accepted within `milliseconds`, or Invalid.
 Handle acceptWithin(Handle listener, int milliseconds);
 // Blocking calls on the socket come back after `milliseconds` at most.

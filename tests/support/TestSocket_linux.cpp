@@ -20,20 +20,34 @@ qint64 countOrReason(ssize_t count) {
 
 } // namespace
 
-Handle listenOnLoopback(quint16& port, QByteArray& error) {
+Handle listenOnLoopback(quint16& port, QByteArray& error, int backlog) {
     const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        listen(listener, 16) != 0 ||
+        listen(listener, backlog) != 0 ||
         getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         error = strerror(errno);
         return Invalid;
     }
     port = ntohs(address.sin_port);
     return listener;
+}
+
+Handle connectToLoopback(quint16 port) {
+    const int connection = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    if (connection >= 0 &&
+        ::connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+        return connection;
+    if (connection >= 0)
+        ::close(connection);
+    return Invalid;
 }
 
 Handle acceptWithin(Handle listener, int milliseconds) {
