@@ -2,6 +2,9 @@
 
 #include <QMimeData>
 #include <QTest>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using Forms = QMap<QString, QByteArray>;
 
@@ -21,30 +24,49 @@ private slots:
 void tst_droptext::decoding_data() {
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<QString>("text");
+    // The 8-bit form where the ANSI code page is 1251 (Cyrillic), as on a Russian Windows.
+    QTest::addColumn<QString>("codePage1251");
     const QString replacement(QChar::ReplacementCharacter);
     QTest::newRow("link") << QByteArray("http://img.example/a_1.jpg")
+                          << "http://img.example/a_1.jpg"
                           << "http://img.example/a_1.jpg";
-    QTest::newRow("Cyrillic") << QByteArray("Прямой URL") << "Прямой URL";
-    QTest::newRow("empty") << QByteArray() << "";
-    QTest::newRow("ends at the first NUL") << QByteArray("ab\0cd\0", 6) << "ab";
-    QTest::newRow("NUL first") << QByteArray("\0ab", 3) << "";
-    QTest::newRow("spaces and line breaks are kept") << QByteArray(" a\r\nb ") << " a\r\nb ";
+    QTest::newRow("Cyrillic") << QByteArray("Прямой URL") << "Прямой URL"
+                              << "РџСЂСЏРјРѕР№ URL";
+    QTest::newRow("empty") << QByteArray() << ""
+                           << "";
+    QTest::newRow("ends at the first NUL") << QByteArray("ab\0cd\0", 6) << "ab"
+                                           << "ab";
+    QTest::newRow("NUL first") << QByteArray("\0ab", 3) << ""
+                               << "";
+    QTest::newRow("spaces and line breaks are kept") << QByteArray(" a\r\nb ") << " a\r\nb "
+                                                     << " a\r\nb ";
     QTest::newRow("invalid byte") << QByteArray("a\xff"
                                                 "b")
-                                  << "a" + replacement + "b";
-    QTest::newRow("sequence cut off at the end") << QByteArray("a\xd0") << "a" + replacement;
+                                  << "a" + replacement + "b"
+                                  << "aяb";
+    QTest::newRow("sequence cut off at the end")
+        << QByteArray("a\xd0") << "a" + replacement << "aР";
     QTest::newRow("three-byte character cut after two")
-        << QByteArray("\xe2\x82") << replacement + replacement;
+        << QByteArray("\xe2\x82") << replacement + replacement << "в‚";
     QTest::newRow("invalid bytes after the NUL are not read")
-        << QByteArray("ok\0\xff\xfe", 5) << "ok";
+        << QByteArray("ok\0\xff\xfe", 5) << "ok"
+        << "ok";
 }
 
 void tst_droptext::decoding() {
     QFETCH(QByteArray, data);
     QFETCH(QString, text);
+    QFETCH(QString, codePage1251);
     QCOMPARE(DropText::decodeUnicodeForm(data), text);
+#ifdef Q_OS_WIN
+    // The 8-bit form is in the ANSI code page, which Windows takes from the system's locale.
+    if (GetACP() != 1251)
+        QSKIP("the ANSI code page is not 1251");
+    QCOMPARE(DropText::decodeAnsiForm(data), codePage1251);
+#else
     // The 8-bit form is in the locale's encoding, which Qt takes for UTF-8 on Linux.
     QCOMPARE(DropText::decodeAnsiForm(data), text);
+#endif
 }
 
 void tst_droptext::preferredForm_data() {

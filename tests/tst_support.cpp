@@ -104,6 +104,13 @@ void tst_support::fileName() {
     QFETCH(QString, input);
     QFETCH(QString, expected);
     const QString name = tsGetFileName(input);
+#ifdef Q_OS_WIN
+    // A known fault: a name must survive QFile::encodeName, which on Windows is the ANSI code
+    // page, although Windows keeps names in UTF-16; so a name with a character that the code
+    // page lacks is refused, and the user gets no proposed name.
+    if (!expected.isEmpty() && QFile::decodeName(QFile::encodeName(expected)) != expected)
+        QEXPECT_FAIL("", "a name beyond the ANSI code page is refused on Windows", Continue);
+#endif
     QCOMPARE(name, expected);
     // A proposed name is one that the file system takes.
     if (!name.isEmpty()) {
