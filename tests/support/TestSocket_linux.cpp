@@ -18,13 +18,19 @@ qint64 countOrReason(ssize_t count) {
     return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR ? TimedOut : Failed;
 }
 
+sockaddr_in loopbackAddress(quint16 port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    return address;
+}
+
 } // namespace
 
 Handle listenOnLoopback(quint16& port, QByteArray& error, int backlog) {
     const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sockaddr_in address = loopbackAddress(0);
     socklen_t length = sizeof address;
     if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         listen(listener, backlog) != 0 ||
@@ -38,12 +44,9 @@ Handle listenOnLoopback(quint16& port, QByteArray& error, int backlog) {
 
 Handle connectToLoopback(quint16 port) {
     const int connection = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
+    const sockaddr_in address = loopbackAddress(port);
     if (connection >= 0 &&
-        ::connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+        ::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
         return connection;
     if (connection >= 0)
         ::close(connection);

@@ -27,6 +27,19 @@ bool startWinsock() {
     return started;
 }
 
+SOCKET newSocket() {
+    return WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
+                      WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
+}
+
+sockaddr_in loopbackAddress(quint16 port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    return address;
+}
+
 } // namespace
 
 Handle listenOnLoopback(quint16& port, QByteArray& error, int backlog) {
@@ -34,11 +47,8 @@ Handle listenOnLoopback(quint16& port, QByteArray& error, int backlog) {
         error = "WSAStartup failed";
         return Invalid;
     }
-    const SOCKET listener = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
-                                       WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const SOCKET listener = newSocket();
+    sockaddr_in address = loopbackAddress(0);
     int length = sizeof address;
     if (listener == INVALID_SOCKET ||
         bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
@@ -54,14 +64,10 @@ Handle listenOnLoopback(quint16& port, QByteArray& error, int backlog) {
 Handle connectToLoopback(quint16 port) {
     if (!startWinsock())
         return Invalid;
-    const SOCKET connection = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
-                                         WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
+    const SOCKET connection = newSocket();
+    const sockaddr_in address = loopbackAddress(port);
     if (connection != INVALID_SOCKET &&
-        ::connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+        ::connect(connection, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
         return static_cast<Handle>(connection);
     if (connection != INVALID_SOCKET)
         closesocket(connection);
