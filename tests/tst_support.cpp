@@ -75,6 +75,9 @@ void tst_support::fileName_data() {
                                         << "";
     QTest::newRow("path with NUL") << QStringLiteral("a/b") + QChar(0) + "c"
                                    << "";
+    // A name that no file system takes: half a character.
+    QTest::newRow("lone surrogate") << QStringLiteral("pictures/a") + QChar(0xD800) + "b.jpg"
+                                    << "";
     // A name is cut after its last whole character within 255 bytes of UTF-8.
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // 4 bytes, 2 UTF-16 units
     const QString ka = QStringLiteral("к");                      // 2 bytes
@@ -104,13 +107,6 @@ void tst_support::fileName() {
     QFETCH(QString, input);
     QFETCH(QString, expected);
     const QString name = tsGetFileName(input);
-#ifdef Q_OS_WIN
-    // A known fault: a name must survive QFile::encodeName, which on Windows is the ANSI code
-    // page, although Windows keeps names in UTF-16; so a name with a character that the code
-    // page lacks is refused, and the user gets no proposed name.
-    if (!expected.isEmpty() && QFile::decodeName(QFile::encodeName(expected)) != expected)
-        QEXPECT_FAIL("", "a name beyond the ANSI code page is refused on Windows", Continue);
-#endif
     QCOMPARE(name, expected);
     // A proposed name is one that the file system takes.
     if (!name.isEmpty()) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLineEdit>
@@ -40,8 +39,11 @@ QString validOrEmpty(const QString& name) {
     if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..") ||
         name.contains(u'/') || name.contains(QChar(0)))
         return {};
-    const QByteArray onDisk = QFile::encodeName(name);
-    if (onDisk.size() > MaxNameBytes || QFile::decodeName(onDisk) != name)
+    // Linux keeps names in UTF-8, Windows in UTF-16 (not in the ANSI code page of
+    // QFile::encodeName there): a name within MaxNameBytes of UTF-8, without a lone surrogate,
+    // fits either.
+    const QByteArray utf8 = name.toUtf8();
+    if (utf8.size() > MaxNameBytes || QString::fromUtf8(utf8) != name)
         return {};
     return name;
 }
