@@ -26,6 +26,13 @@ row() {
             n, am * s, an * s, ax * s, u, pm * s, pn * s, px * s, u, rm, rn, rx, t, m }'
 }
 
+# The long-text driver's figure for one case, once per run, one a line.
+long_text_runs() {
+    for _ in $(seq "$runs"); do
+        "$driver" "$@" || return
+    done
+}
+
 # A table row of absolute figures, one a line on standard input, against an upper bound.
 absolute_row() {
     local name=$1 unit=$2 scale=$3 target=$4
@@ -148,26 +155,20 @@ echo
 echo "| figure | program | target | met |"
 echo "|---|---|---|---|"
 for form in letters cyrillic; do
-    times=
-    for _ in $(seq "$runs"); do
-        times+="$("$driver" name "$form")"$'\n'
-    done
+    times=$(long_text_runs name "$form")
     case $form in
     letters) what="letters" ;;
     cyrillic) what="Cyrillic letters, percent-encoded" ;;
     esac
     absolute_row "file name proposed for a last path part of 8 000 000 bytes: $what" \
-        ms 1000 50 <<<"${times%$'\n'}"
+        ms 1000 50 <<<"$times"
 done
 for key in letter backspace enter; do
-    times=
-    for _ in $(seq "$runs"); do
-        times+="$("$driver" key "$key")"$'\n'
-    done
+    times=$(long_text_runs key "$key")
     case $key in
     letter) what="a letter typed at the end of 65 535 characters (65 536 after it)" ;;
     backspace) what="Backspace at the end of 65 536 characters" ;;
     enter) what="Enter on a newsletter link of 65 536 characters (the lower box filled)" ;;
     esac
-    absolute_row "key press in the upper box: $what" ms 1000 50 <<<"${times%$'\n'}"
+    absolute_row "key press in the upper box: $what" ms 1000 50 <<<"$times"
 done
