@@ -1,0 +1,1 @@
+#include "../TovrelSupport/TovrelSupport.h"

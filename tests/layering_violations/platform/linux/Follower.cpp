@@ -1,0 +1,2 @@
+#include "platform/windows/SystemMessage.h"
+#include "Follower.h"
