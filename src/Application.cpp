@@ -3,6 +3,7 @@
 #include "libraries/LibraryError.h"
 #include "libraries/Quillet/DialogBackend.h"
 #include "libraries/Quillet/StdDialogs.h"
+#include "ProgramTitle.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -27,7 +28,7 @@ Application::~Application() {
 }
 
 QString Application::title() {
-    return QStringLiteral("Tovrel - Vexmor link parser");
+    return programTitle();
 }
 
 QString Application::version() {

@@ -7,6 +7,7 @@
 #include "gui/TextLimit.h"
 #include "gui/WindowFont.h"
 #include "libraries/TovrelSupport/TovrelSupport.h"
+#include "libraries/TovrelSupport/TovrelSupportWindows.h"
 #include "LinkConversion.h"
 
 #include <algorithm>

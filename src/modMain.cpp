@@ -2,6 +2,7 @@
 
 #include "frmMain.h"
 #include "libraries/TovrelSupport/TovrelSupport.h"
+#include "libraries/TovrelSupport/TovrelSupportWindows.h"
 
 #include <QString>
 

@@ -1,5 +1,6 @@
 #include "libraries/LibraryError.h"
 #include "libraries/TovrelSupport/TovrelSupport.h"
+#include "libraries/TovrelSupport/TovrelSupportWindows.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // The download's progress on the taskbar or dock: the launcher-entry signals that the window
 // sends on a session bus of the test's own, as a dock would receive them.
-#include "libraries/TovrelSupport/TovrelSupport.h"
+#include "libraries/TovrelSupport/TovrelSupportWindows.h"
 #include "support/TestHttpServer.h"
 #include "support/WindowFixture.h"
 

@@ -21,6 +21,8 @@ public:
 
     virtual ~DialogBackend() = default;
 
+    // Each dialog stands over its owner's window; without an owner, over the program's active
+    // window.
     // A modal message box; true when the user chose OK.
     virtual bool message(QWidget* owner, const QString& caption, const QString& text, Icon icon,
                          Buttons buttons) = 0;

@@ -3,14 +3,8 @@
 #include "libraries/LibraryError.h"
 
 #include <algorithm>
-#include <QApplication>
-#include <QDir>
 #include <QFileInfo>
-#include <QIcon>
-#include <QLineEdit>
-#include <QScreen>
 #include <QUrl>
-#include <QWidget>
 
 namespace {
 
@@ -168,56 +162,6 @@ QString tsBuildFileName(const QString& folder, const QString& fileName) {
     return joined + fileName;
 }
 
-void tsHighlightText(QLineEdit* edit) {
-    if (!edit)
-        fail("tsHighlightText", QStringLiteral("no edit box"));
-    edit->selectAll();
-}
-
-void tsCenterFormEx(QWidget* window) {
-    if (!window)
-        fail("tsCenterFormEx", QStringLiteral("no window"));
-    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        fail("tsCenterFormEx", QStringLiteral("no screen"));
-    // The window's own area is centred: its frame is not known before the window manager has
-    // framed it.
-    QRect area(QPoint(), window->size());
-    area.moveCenter(screen->availableGeometry().center());
-    window->setGeometry(area);
-}
-
 bool tsIsInIDE() {
     return qEnvironmentVariable("VEXMOR_DEVELOPMENT_RUN") == QStringLiteral("1");
-}
-
-QObject* tsGetThunderMainHandle() {
-    if (!qApp)
-        fail("tsGetThunderMainHandle", QStringLiteral("no application"));
-    return qApp;
-}
-
-void tsSetWindowResIconAll(QObject* window, const QString& resourceName) {
-    if (!window)
-        fail("tsSetWindowResIconAll", QStringLiteral("no window"));
-    // Each file is the drawing for one size, and the window gets every size once; Qt scales the
-    // nearest one for any other size. A scalable file among them would only add one more copy
-    // of a size (Qt renders it at its default size), so a resource holds sized drawings only.
-    const QDir folder(QStringLiteral(":/icons/") + resourceName);
-    QIcon icon;
-    for (const QString& image : folder.entryList(QDir::Files))
-        icon.addFile(folder.filePath(image));
-    if (icon.isNull())
-        throw LibraryError(LibraryError::NotFound, QStringLiteral("tsSetWindowResIconAll"),
-                           QStringLiteral("no icon resource ") + resourceName);
-    if (window == qApp)
-        QApplication::setWindowIcon(icon);
-    else if (auto* widget = qobject_cast<QWidget*>(window))
-        widget->setWindowIcon(icon);
-    else
-        fail("tsSetWindowResIconAll", QStringLiteral("not a window"));
-}
-
-void tsRegisterAppPath() {
-    QGuiApplication::setDesktopFileName(QStringLiteral(VEXMOR_APP_ID));
 }

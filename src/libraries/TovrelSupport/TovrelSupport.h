@@ -1,13 +1,9 @@
 #pragma once
-// Small window, file-name and string functions. Every operation throws LibraryError where it
-// cannot do what it promises.
+// Small file-name and string functions (the window functions: TovrelSupportWindows.h). Every
+// operation throws LibraryError where it cannot do what it promises.
 
 #include <QString>
 #include <QtGlobal>
-
-class QLineEdit;
-class QObject;
-class QWidget;
 
 // The text without white space at either end: spaces, tabs, line breaks, no-break spaces and
 // every other character that Unicode counts as white space.
@@ -29,23 +25,6 @@ QString tsGetFilePath(const QString& fullPath);
 // The folder and the name joined by one "/", whether or not the folder ends in one.
 QString tsBuildFileName(const QString& folder, const QString& fileName);
 
-// Selects the box's whole text.
-void tsHighlightText(QLineEdit* edit);
-
-// Centres the window on the available area of the screen it opens on.
-void tsCenterFormEx(QWidget* window);
-
 // True when the program runs from its development tools: they set VEXMOR_DEVELOPMENT_RUN=1 in
 // the environment, which an installed or normally started program never has.
 bool tsIsInIDE();
-
-// What stands for the program's own windows as a whole; given to tsSetWindowResIconAll, it gives
-// every window of the program the icon.
-QObject* tsGetThunderMainHandle();
-
-// Gives the window (or, for tsGetThunderMainHandle, every window) the icon resource of that name
-// in every size it is stored in.
-void tsSetWindowResIconAll(QObject* window, const QString& resourceName);
-
-// Associates the running program with its installed desktop entry.
-void tsRegisterAppPath();

@@ -1,2 +1,2 @@
-#include "platform/windows/SystemMessage.h"
 #include "Follower.h"
+#include "platform/windows/SystemMessage.h"
