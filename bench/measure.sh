@@ -73,33 +73,62 @@ for size in 8 512; do
 done
 for _ in $(seq 20); do
     port=$((20000 + RANDOM % 40000))
-    sed -e "s|@DIR@|$data|g" -e "s|@PORT@|$port|g" "$(dirname "$0")/nginx.conf.in" >"$data/nginx.conf"
+    sed -e "s|@DIR@|$data|g" -e "s|@PORT@|$port|g" -e "s|@USER@|$(id -un) $(id -gn)|g" \
+        "$(dirname "$0")/nginx.conf.in" >"$data/nginx.conf"
     nginx -q -p "$data" -c "$data/nginx.conf" -e "$data/error.log" 2>/dev/null && break
     port=
 done
 [ -n "$port" ] || { echo "bench: nginx did not start" >&2; exit 1; }
 trap 'kill "$(cat "$data/nginx.pid")" 2>/dev/null || true' EXIT
 
+# The seconds that a command takes.
+seconds_of() {
+    local start=$EPOCHREALTIME
+    "$@"
+    awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }'
+}
+fetch_and_sync() {
+    curl -s -o "$data/out/curl.bin" "$1" && sync "$data/out/curl.bin"
+}
+# Each into a fresh file: the one before is removed first, untimed.
+curl_run() {
+    rm -f "$data/out/curl.bin"
+    seconds_of fetch_and_sync "$1"
+}
+# The same bytes as the program writes, read from the page cache, written and synced.
+dd_run() {
+    rm -f "$data/out/dd.bin"
+    seconds_of dd if="$1" of="$data/out/dd.bin" bs=1M conv=fdatasync status=none
+}
+program_run() {
+    rm -f "$data/out/program.bin"
+    "$build/bench/download_driver" "$1" "$data/out/program.bin"
+}
+
 download_pairs=()
 for size in 8 512; do
     url="http://127.0.0.1:$port/body-$size"
-    curl -s -o /dev/null "$url" # the body in the server's page cache for both
+    # The body in the page cache for the server and for dd alike.
+    curl -s -o /dev/null "$url"
+    cat "$data/www/body-$size" >/dev/null
     times= disk= memory= gaps=
     for run in $(seq "$runs"); do
-        rm -f "$data/out"/*
-        start=$EPOCHREALTIME
-        curl -s -o "$data/out/curl.bin" "$url" && sync "$data/out/curl.bin"
-        curl_seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }')
-        rm -f "$data/out"/*
-        start=$EPOCHREALTIME
-        dd if=/dev/zero of="$data/out/dd.bin" bs=1M count="$size" conv=fdatasync status=none
-        dd_seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }')
-        rm -f "$data/out"/*
-        read -r seconds rss gap < <("$build/bench/download_driver" "$url" "$data/out/program.bin")
+        # Each anchor and the program run back to back, in turns first, so that neither is
+        # always the one that meets the disk still busy with the other's file.
+        if ((run % 2)); then
+            curl_seconds=$(curl_run "$url")
+            dd_seconds=$(dd_run "$data/www/body-$size")
+            read -r seconds rss gap < <(program_run "$url")
+        else
+            read -r seconds rss gap < <(program_run "$url")
+            dd_seconds=$(dd_run "$data/www/body-$size")
+            curl_seconds=$(curl_run "$url")
+        fi
         if [ "$run" = 1 ] && ! cmp -s "$data/www/body-$size" "$data/out/program.bin"; then
             echo "bench: the program saved other bytes than the server sent" >&2
             exit 1
         fi
+        rm -f "$data/out"/*
         times+="$curl_seconds $seconds"$'\n'
         disk+="$dd_seconds $seconds"$'\n'
         memory+="$rss"$'\n'
@@ -121,8 +150,9 @@ for ((i = 0; i < ${#download_pairs[@]}; i += 5)); do
     row "${download_pairs[i]} MiB" ms 1000 1.10 "${download_pairs[i + 1]}"
 done
 echo
-echo "The same downloads against writing as many bytes to the same disk and syncing them,"
-echo "\`dd if=/dev/zero of=FILE bs=1M count=SIZE conv=fdatasync\`, in the same runs."
+echo "The same downloads against writing the same bytes, read from the page cache, to the same"
+echo "disk and syncing them, \`dd if=BODY of=FILE bs=1M conv=fdatasync\`, in the same runs; the"
+echo "ratio is the median of the runs' own ratios."
 echo
 echo "| figure | anchor: dd | program | ratio | target | met |"
 echo "|---|---|---|---|---|---|"
