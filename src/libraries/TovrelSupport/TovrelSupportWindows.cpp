@@ -4,15 +4,41 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QHash>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
 #include <QLineEdit>
+#include <QList>
+#include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include <utility>
 
 namespace {
 
 [[noreturn]] void fail(const char* operation, const QString& reason) {
     throw LibraryError(LibraryError::InvalidArgument, QString::fromLatin1(operation), reason);
+}
+
+// The drawings of the icon resource of that name, one for each size it is stored in. Decoded
+// once, as the program and its window each get the icon while it starts; kept as images, which
+// outlive the application object harmlessly.
+const QList<QImage>& resourceDrawings(const QString& resourceName) {
+    static QHash<QString, QList<QImage>> decoded;
+    if (const auto known = decoded.constFind(resourceName); known != decoded.constEnd())
+        return *known;
+    const QDir folder(QStringLiteral(":/icons/") + resourceName);
+    QList<QImage> drawings;
+    for (const QString& image : folder.entryList(QDir::Files)) {
+        // Read as the PNG that each drawing is: left to find the format itself, Qt loads every
+        // image plugin it has (and Qt SVG with them), which made the start-up some 10 ms slower.
+        QImageReader reader(folder.filePath(image), "png");
+        reader.setAutoDetectImageFormat(false);
+        if (QImage drawing = reader.read(); !drawing.isNull())
+            drawings.append(std::move(drawing));
+    }
+    return *decoded.insert(resourceName, drawings);
 }
 
 } // namespace
@@ -48,10 +74,9 @@ void tsSetWindowResIconAll(QObject* window, const QString& resourceName) {
     // Each file is the drawing for one size, and the window gets every size once; Qt scales the
     // nearest one for any other size. A scalable file among them would only add one more copy
     // of a size (Qt renders it at its default size), so a resource holds sized drawings only.
-    const QDir folder(QStringLiteral(":/icons/") + resourceName);
     QIcon icon;
-    for (const QString& image : folder.entryList(QDir::Files))
-        icon.addFile(folder.filePath(image));
+    for (const QImage& drawing : resourceDrawings(resourceName))
+        icon.addPixmap(QPixmap::fromImage(drawing));
     if (icon.isNull())
         throw LibraryError(LibraryError::NotFound, QStringLiteral("tsSetWindowResIconAll"),
                            QStringLiteral("no icon resource ") + resourceName);
