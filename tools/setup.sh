@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages of tools/debian-packages.txt that are missing (through
-# tools/install-packages.sh), then configures and builds the program in ./build. Works as root
-# and, for a user, through sudo. VEXMOR_WERROR=ON makes every compiler warning an error.
+# tools/install-packages.sh), then configures and builds the program in ./build: everything, or
+# only the targets named (bash tools/setup.sh vexmor-link-parser). Works as root and, for a
+# user, through sudo. VEXMOR_WERROR=ON makes every compiler warning an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/install-packages.sh tools/debian-packages.txt
 
 cmake -S . -B build -G Ninja -DVEXMOR_WERROR="${VEXMOR_WERROR:-OFF}" ${VEXMOR_CMAKE_ARGS:-}
-cmake --build build
+targets=()
+[ $# -eq 0 ] || targets=(--target "$@")
+cmake --build build "${targets[@]}"
