@@ -30,11 +30,15 @@ struct OpenBox {
 // manager's frame may round the centring of a box a few pixels off.
 constexpr int CentreTolerance = 12;
 
+// The window's frame as the X server has it.
+QRect frameOf(const QWidget& window, bool* framed = nullptr) {
+    return xcbFrameGeometry(qtXcbConnection(), static_cast<xcb_window_t>(window.winId()), framed);
+}
+
 bool isOverItsOwner(const QWidget& box) {
     const QWidget* owner = box.parentWidget();
     return owner &&
-           (box.frameGeometry().center() - owner->frameGeometry().center()).manhattanLength() <=
-               CentreTolerance;
+           (frameOf(box).center() - frameOf(*owner).center()).manhattanLength() <= CentreTolerance;
 }
 
 // Runs `open`, which shows a box and returns when it is closed; records the box once it is on
@@ -48,7 +52,13 @@ OpenBox whileOpen(const std::function<void()>& open) {
             return;
         poll.stop();
         // The window manager places and decorates the box after it is mapped.
-        if (!QTest::qWaitFor([box] { return box->frameGeometry() != box->geometry(); }, 10000))
+        if (!QTest::qWaitFor(
+                [box] {
+                    bool framed = false;
+                    frameOf(*box, &framed);
+                    return framed;
+                },
+                10000))
             qWarning("the window manager did not decorate the box");
         // A busy machine may see it placed more than once. It has come to rest once it stands
         // over its owner and is still there when the X server has passed on every change sent
@@ -65,7 +75,7 @@ OpenBox whileOpen(const std::function<void()>& open) {
         if (!atRest)
             qWarning("the box did not come to rest over its owner");
         seen.parent = box->parentWidget();
-        seen.frame = box->frameGeometry();
+        seen.frame = frameOf(*box);
         seen.width = box->width();
         seen.height = box->height();
         seen.caption = box->windowTitle();
@@ -159,7 +169,7 @@ void tst_message_boxes::everyBoxIsPlainTextWideAndOverTheWindow() {
     other.waitForFinished();
 
     QCOMPARE(box.parent, w.get());
-    const QPoint offCentre = box.frame.center() - w->frameGeometry().center();
+    const QPoint offCentre = box.frame.center() - frameOf(*w).center();
     QVERIFY2(offCentre.manhattanLength() <= CentreTolerance,
              qPrintable(QStringLiteral("box %1,%2 px off the window's centre")
                             .arg(offCentre.x())

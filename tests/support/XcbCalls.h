@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <QGuiApplication>
+#include <QRect>
 #include <xcb/xcb.h>
 
 // The test program's own X connection (QT_QPA_PLATFORM=xcb); null on any other platform.
@@ -25,4 +26,35 @@ inline xcb_atom_t xcbAtom(xcb_connection_t* connection, const char* name) {
 // Waits until the server has handled every request sent before.
 inline void xcbRoundTrip(xcb_connection_t* connection) {
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+// Where the window stands on the screen with its window manager's frame, as the X server has
+// it: the geometry of its topmost ancestor below the root. Qt's own idea of the frame comes from
+// the window manager's hints and may lag behind them (or guess a frame of 1 × 1). Empty when the
+// server does not answer; `framed` tells whether a window manager has put a frame around it.
+inline QRect xcbFrameGeometry(xcb_connection_t* connection, xcb_window_t window,
+                              bool* framed = nullptr) {
+    xcb_window_t topmost = window;
+    for (;;) {
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, topmost), nullptr);
+        if (!tree)
+            return {};
+        const bool atRoot = tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE;
+        const xcb_window_t parent = tree->parent;
+        std::free(tree);
+        if (atRoot)
+            break;
+        topmost = parent;
+    }
+    if (framed)
+        *framed = topmost != window;
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, topmost), nullptr);
+    if (!geometry)
+        return {};
+    const QRect frame(geometry->x, geometry->y, geometry->width + 2 * geometry->border_width,
+                      geometry->height + 2 * geometry->border_width);
+    std::free(geometry);
+    return frame;
 }
