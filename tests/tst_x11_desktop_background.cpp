@@ -45,7 +45,7 @@ void tst_x11_desktop_background::readsThePublishedPicture() {
 
 void tst_x11_desktop_background::nothingUsableIsPublished() {
     QVERIFY(readX11RootBackground(qtXcbConnection(), 0).isNull());
-    PublishedRootPicture::publishStaleId();
+    QVERIFY(PublishedRootPicture::publishStaleId());
     QVERIFY(readX11RootBackground(qtXcbConnection(), 0).isNull());
     QVERIFY(readX11RootBackground(qtXcbConnection(), 99).isNull());
     QVERIFY(readX11RootBackground(nullptr, 0).isNull());

@@ -55,11 +55,14 @@ PublishedRootPicture::PublishedRootPicture(const QImage& picture) {
     xcbRoundTrip(c);
 }
 
-void PublishedRootPicture::publishStaleId() {
+bool PublishedRootPicture::publishStaleId() {
     xcb_connection_t* c = qtXcbConnection();
+    if (!c)
+        return false;
     const xcb_pixmap_t gone = xcb_generate_id(c);
     setRootProperties(c, defaultScreen(c)->root, &gone);
     xcbRoundTrip(c);
+    return true;
 }
 
 PublishedRootPicture::~PublishedRootPicture() {

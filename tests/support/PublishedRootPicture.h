@@ -15,8 +15,8 @@ public:
     bool isPublished() const { return m_pixmap != 0; }
 
     // Publishes the id of a pixmap that does not exist, as a setter that exited without keeping
-    // its pixmap leaves behind.
-    static void publishStaleId();
+    // its pixmap leaves behind; false without an X connection.
+    static bool publishStaleId();
 
 private:
     quint32 m_pixmap = 0;

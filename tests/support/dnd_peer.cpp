@@ -155,8 +155,10 @@ protected:
 
 private:
     void askAgainAndTakeTheSelection() {
-        xcb_connection_t* c =
-            qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!x11)
+            return;
+        xcb_connection_t* c = x11->connection();
         const xcb_atom_t selection = atomNamed(c, "XdndSelection");
         const auto window = xcb_window_t(winId());
         m_askedProperty = atomNamed(c, "DND_PEER_TEXT");

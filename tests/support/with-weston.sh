@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command with a Wayland compositor of its own: weston on its headless backend (1280x1024,
 # drawn by its software renderer, so that weston-screenshooter can take pictures of it), a plain
-# background and no panel; WAYLAND_DISPLAY and XDG_RUNTIME_DIR name it. Stops it afterwards.
+# background and no panel; WAYLAND_DISPLAY and XDG_RUNTIME_DIR name it, and Qt programs run on
+# it. Stops it afterwards.
 set -euo pipefail
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
@@ -33,5 +34,5 @@ for _ in $(seq 200); do
     sleep 0.05
 done
 [ -S "$runtime/$socket" ] || { echo "with-weston: weston did not start" >&2; cat "$runtime/weston.log" >&2; exit 1; }
-export WAYLAND_DISPLAY="$socket"
+export WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayland
 "$@"

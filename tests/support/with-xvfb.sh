@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # with-xvfb.sh [--window-manager] COMMAND...
 # Runs the command on an X server of its own (Xvfb, 1280x1024, 24 bits), with a small window
-# manager when asked, and stops both afterwards. Qt programs use the X server unless
-# QT_QPA_PLATFORM names another platform.
+# manager when asked, and stops both afterwards. Qt programs use that X server: a platform that
+# the caller's shell exports (offscreen, as on many headless machines) is not theirs.
 set -euo pipefail
 # The window manager was once asked for with WITH_WM=1: say so rather than start without one.
 [ -z "${WITH_WM:-}" ] || { echo "with-xvfb: WITH_WM is not read; pass --window-manager" >&2; exit 2; }
@@ -29,7 +29,7 @@ done
 display=$(head -n1 "$fdfile")
 [ -n "$display" ] || { echo "with-xvfb: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$display"
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-xcb}
+export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 if [ -n "$window_manager" ]; then
     openbox --sm-disable >/dev/null 2>&1 &
