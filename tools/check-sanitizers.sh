@@ -3,7 +3,9 @@
 # in ./build-asan and runs the suite there. No report is tolerated: the first one aborts its
 # process (a crash, which no test takes for an expected failure of a child program), and
 # AddressSanitizer's and LeakSanitizer's reports are also written to files, so that one from a
-# child process whose test would pass all the same fails the run.
+# child process whose test would pass all the same fails the run. This build names the site's
+# servers as long as a real site may (the main build has the short defaults), so that the
+# manual pages and the package are checked for such names too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -13,7 +15,8 @@ sanitizers="-fsanitize=address,undefined"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS="$sanitizers -fno-sanitize-recover=all -fno-omit-frame-pointer -O1" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DVEXMOR_WERROR="${VEXMOR_WERROR:-OFF}" \
-    ${VEXMOR_CMAKE_ARGS:-}
+    -DPageHost=www.newsletter.wallpapers.vexmor.test \
+    -DPictureHost=img.pictures.wallpapers.vexmor.test ${VEXMOR_CMAKE_ARGS:-}
 cmake --build "$build"
 
 reports=$root/$build/sanitizer-reports
