@@ -19,10 +19,14 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -64,6 +68,86 @@ std::optional<QPoint> firstDifference(const QImage& shot, const QPoint& shotOrig
     return std::nullopt;
 }
 
+// The ID of a startup notification message, its value unquoted ("remove: ID=a\ b" and
+// `new: ID="a b" NAME=...` both give "a b").
+QString startupMessageId(const QString& message) {
+    static const QRegularExpression field(
+        QStringLiteral("\\bID=(?:\"((?:[^\"\\\\]|\\\\.)*)\"|((?:[^ \"\\\\]|\\\\.)*))"));
+    const QRegularExpressionMatch match = field.match(message);
+    QString value = match.hasCaptured(1) ? match.captured(1) : match.captured(2);
+    static const QRegularExpression escape(QStringLiteral("\\\\(.)"));
+    return value.replace(escape, QStringLiteral("\\1"));
+}
+
+// What a connection of its own sees on the root window: the startup notification messages that
+// launchers and programs send (each in pieces of 20 bytes, from a window of the sender's), and
+// the windows created there, in the order the server delivered them.
+class RootWatch {
+public:
+    RootWatch() : m_connection(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(m_connection))
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, screen->root, XCB_CW_EVENT_MASK, &events);
+        m_begin = atom("_NET_STARTUP_INFO_BEGIN");
+        m_more = atom("_NET_STARTUP_INFO");
+    }
+    ~RootWatch() { xcb_disconnect(m_connection); }
+    RootWatch(const RootWatch&) = delete;
+    RootWatch& operator=(const RootWatch&) = delete;
+
+    // Each message as its kind and the launch's ID ("new ID", "remove ID"), each window created
+    // as "created WINDOW", so far.
+    const QStringList& seen() {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+            take(event);
+            std::free(event);
+        }
+        return m_seen;
+    }
+
+private:
+    xcb_atom_t atom(const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            m_connection, xcb_intern_atom(m_connection, 0, uint16_t(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return result;
+    }
+
+    void take(const xcb_generic_event_t* event) {
+        const uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_CREATE_NOTIFY) {
+            const auto* created = reinterpret_cast<const xcb_create_notify_event_t*>(event);
+            m_seen << QStringLiteral("created %1").arg(created->window);
+            return;
+        }
+        if (type != XCB_CLIENT_MESSAGE)
+            return;
+        const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        if (message->format != 8 || (message->type != m_begin && message->type != m_more))
+            return;
+        QByteArray& text = m_pieces[message->window];
+        if (message->type == m_begin)
+            text.clear();
+        const char* piece = reinterpret_cast<const char*>(message->data.data8);
+        const auto length = qsizetype(strnlen(piece, sizeof message->data.data8));
+        text.append(piece, length);
+        if (length < qsizetype(sizeof message->data.data8)) {
+            const QString whole = QString::fromUtf8(m_pieces.take(message->window));
+            m_seen << whole.section(u':', 0, 0) + u' ' + startupMessageId(whole);
+        }
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_atom_t m_begin = XCB_ATOM_NONE;
+    xcb_atom_t m_more = XCB_ATOM_NONE;
+    QHash<xcb_window_t, QByteArray> m_pieces;
+    QStringList m_seen;
+};
+
 } // namespace
 
 class tst_desktop_e2e : public QObject {
@@ -79,8 +163,11 @@ private slots:
     void escEndsTheProgram();
     void escEndsTheProgramThoughTheWallpaperCannotBeRead();
     void installedProgramHasItsReadMeIconAndDesktopEntry();
+    void launcherShowsStartupFeedbackUntilTheWindowShows();
 
 private:
+    // Installs the build into the folder; false when the install failed.
+    static bool install(const QTemporaryDir& prefix);
     void start(const QString& program, const QStringList& extraEnvironment = {});
     QString findWindow(const QString& caption) const;
     QRect windowGeometry(const QString& window) const;
@@ -126,6 +213,15 @@ void tst_desktop_e2e::start(const QString& program, const QStringList& extraEnvi
     QTRY_VERIFY_WITH_TIMEOUT(!(m_window = findWindow(Caption)).isEmpty(), Patience);
     // A person's key presses go to the window that has the focus.
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_window});
+}
+
+bool tst_desktop_e2e::install(const QTemporaryDir& prefix) {
+    int exitCode = -1;
+    run(QStringLiteral(CMAKE_COMMAND),
+        {QStringLiteral("--install"), QStringLiteral(BUILD_DIR), QStringLiteral("--prefix"),
+         prefix.path()},
+        &exitCode);
+    return exitCode == 0;
 }
 
 QString tst_desktop_e2e::findWindow(const QString& caption) const {
@@ -321,12 +417,8 @@ void tst_desktop_e2e::escEndsTheProgramThoughTheWallpaperCannotBeRead() {
 void tst_desktop_e2e::installedProgramHasItsReadMeIconAndDesktopEntry() {
     cleanup();
     QTemporaryDir prefix(QDir::tempPath() + QStringLiteral("/vexmor-install-XXXXXX"));
+    QVERIFY(install(prefix));
     int exitCode = -1;
-    run(QStringLiteral(CMAKE_COMMAND),
-        {QStringLiteral("--install"), QStringLiteral(BUILD_DIR), QStringLiteral("--prefix"),
-         prefix.path()},
-        &exitCode);
-    QCOMPARE(exitCode, 0);
     const QString id = QStringLiteral(VEXMOR_APP_ID);
     const QStringList iconSizes = {QStringLiteral("16"),  QStringLiteral("32"),
                                    QStringLiteral("48"),  QStringLiteral("64"),
@@ -380,6 +472,53 @@ void tst_desktop_e2e::installedProgramHasItsReadMeIconAndDesktopEntry() {
     QCOMPARE(readMe.toLocalFile(),
              prefix.filePath(QStringLiteral("lib/vexmor-link-parser/ReadMe.TXT")));
     QVERIFY(QFile::exists(readMe.toLocalFile()));
+}
+
+// A launcher started from the installed desktop entry shows that the program is starting (it
+// sends "new:") until the program's first window shows, when the program sends "remove:".
+void tst_desktop_e2e::launcherShowsStartupFeedbackUntilTheWindowShows() {
+    cleanup();
+    QTemporaryDir prefix(QDir::tempPath() + QStringLiteral("/vexmor-install-XXXXXX"));
+    QVERIFY(install(prefix));
+    RootWatch root;
+    QProcess launcher;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_DIRS"), prefix.filePath(QStringLiteral("share")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), prefix.filePath(QStringLiteral("home")));
+    environment.insert(QStringLiteral("PATH"), prefix.filePath(QStringLiteral("bin")) + u':' +
+                                                   qEnvironmentVariable("PATH"));
+    environment.insert(QStringLiteral("GDK_BACKEND"), QStringLiteral("x11"));
+    environment.remove(QStringLiteral("VEXMOR_DEVELOPMENT_RUN"));
+    launcher.setProcessEnvironment(environment);
+    launcher.setProcessChannelMode(QProcess::ForwardedChannels);
+    launcher.start(QStringLiteral("gtk-launch"), {QStringLiteral(VEXMOR_APP_ID)});
+    QVERIFY(launcher.waitForFinished(Patience));
+    QCOMPARE(launcher.exitCode(), 0);
+
+    QString window;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !(window = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                            QStringLiteral("--name"), u'^' + Caption + u'$'})
+                       .section(u'\n', 0, 0))
+             .isEmpty(),
+        Patience);
+    const pid_t program = xdotool({QStringLiteral("getwindowpid"), window}).toInt();
+    const auto end = qScopeGuard([program] {
+        if (program > 0)
+            ::kill(program, SIGTERM);
+    });
+    // The launcher's announcement, the program's window, then the program's end of it.
+    const QRegularExpression announcement(QStringLiteral("new .+"));
+    qsizetype announced = -1;
+    QTRY_VERIFY2_WITH_TIMEOUT((announced = root.seen().indexOf(announcement)) >= 0,
+                              qPrintable(root.seen().join(u'\n')), Patience);
+    const QString id = root.seen().at(announced).mid(4);
+    QVERIFY(!id.isEmpty());
+    qsizetype removed = -1;
+    QTRY_VERIFY2_WITH_TIMEOUT((removed = root.seen().indexOf(QStringLiteral("remove ") + id)) >= 0,
+                              qPrintable(root.seen().join(u'\n')), Patience);
+    const qsizetype created = root.seen().indexOf(QStringLiteral("created ") + window);
+    QVERIFY2(announced < created && created < removed, qPrintable(root.seen().join(u'\n')));
 }
 
 QTEST_MAIN(tst_desktop_e2e)
