@@ -25,9 +25,13 @@ private slots:
 
 void tst_x11_desktop_background::readsThePublishedPicture_data() {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("the whole screen") << QGuiApplication::primaryScreen()->geometry().size();
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    QTest::newRow("the whole screen") << screen;
     // A tile smaller than the screen, which the root window repeats.
     QTest::newRow("a tile") << QSize(37, 23);
+    // Of a larger pixmap the root shows only its top-left part, which is all that is read.
+    QTest::newRow("larger than the screen") << screen + QSize(301, 203);
+    QTest::newRow("a tile taller than the screen") << QSize(37, screen.height() + 50);
 }
 
 void tst_x11_desktop_background::readsThePublishedPicture() {
@@ -35,11 +39,12 @@ void tst_x11_desktop_background::readsThePublishedPicture() {
     const QImage picture = telltalePicture(size);
     PublishedRootPicture published(picture);
     QVERIFY(published.isPublished());
-    QCOMPARE(readX11RootBackground(qtXcbConnection(), 0), picture);
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QImage shown = picture.copy(QRect(QPoint(0, 0), size.boundedTo(screen.size())));
+    QCOMPARE(readX11RootBackground(qtXcbConnection(), 0), shown);
 
-    const DesktopBackground background =
-        createPlatform()->desktopBackground({QGuiApplication::primaryScreen()->geometry()});
-    QCOMPARE(background.picture, picture);
+    const DesktopBackground background = createPlatform()->desktopBackground({screen});
+    QCOMPARE(background.picture, shown);
     QCOMPARE(background.origin, QPoint(0, 0));
 }
 

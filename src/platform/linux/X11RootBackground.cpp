@@ -1,5 +1,6 @@
 #include "platform/linux/X11RootBackground.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -73,6 +74,15 @@ QImage readPixmap(xcb_connection_t* connection, const xcb_screen_t* screen, xcb_
         reply(connection, xcb_get_geometry(connection, pixmap), xcb_get_geometry_reply);
     if (!geometry || geometry->width == 0 || geometry->height == 0)
         return {};
+    // The root shows its background from its top-left corner: of a pixmap larger than the root
+    // (which may have been resized since the connection was made) the rest never shows, and
+    // reading it all could take gigabytes.
+    const auto root =
+        reply(connection, xcb_get_geometry(connection, screen->root), xcb_get_geometry_reply);
+    if (!root)
+        return {};
+    const uint16_t width = std::min(geometry->width, root->width);
+    const uint16_t height = std::min(geometry->height, root->height);
     const xcb_visualtype_t* visual = trueColourVisual(screen, geometry->depth);
     // 24- and 32-bit pixels in the machine's own byte order are what QImage reads as they are.
     const bool machineOrder = (xcb_get_setup(connection)->image_byte_order ==
@@ -86,17 +96,16 @@ QImage readPixmap(xcb_connection_t* connection, const xcb_screen_t* screen, xcb_
     if (!rgb && !bgr)
         return {};
 
-    const auto image = reply(connection,
-                             xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0,
-                                           geometry->width, geometry->height, ~0u),
-                             xcb_get_image_reply);
+    const auto image = reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, 0, 0, width, height, ~0u),
+        xcb_get_image_reply);
     if (!image)
         return {};
-    const int stride = xcb_get_image_data_length(image.get()) / geometry->height;
-    if (stride < geometry->width * 4)
+    const int stride = xcb_get_image_data_length(image.get()) / height;
+    if (stride < width * 4)
         return {};
-    const QImage view(xcb_get_image_data(image.get()), geometry->width, geometry->height, stride,
-                      QImage::Format_RGB32);
+    const QImage view(xcb_get_image_data(image.get()), width, height, stride, QImage::Format_RGB32);
     return rgb ? view.copy() : view.rgbSwapped();
 }
 

@@ -6,8 +6,9 @@
 struct xcb_connection_t;
 
 // The root window's background pixmap as published in _XROOTPMAP_ID or ESETROOT_PMAP_ID, in
-// screen pixels from the root's top-left corner; null when none is published, the pixmap is gone
-// or its pixel format is not a true-colour one.
+// screen pixels from the root's top-left corner, no larger than the root window: what the screen
+// can show of it. Null when none is published, the pixmap is gone or its pixel format is not a
+// true-colour one.
 QImage readX11RootBackground(xcb_connection_t* connection, int screenNumber);
 
 // The root window's properties that publish the picture, in the order they are read.
