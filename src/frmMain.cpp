@@ -222,8 +222,9 @@ void frmMain::txtSourceURL_KeyDown(qint16 KeyCode, qint16 Shift) {
     const QString direct = modMain::GetDirectURL(txtSourceURL->text());
     // A long category stands in the direct link twice; the box would cut such a link, so it is
     // refused as a link that cannot be converted is.
-    if (direct.size() > TextLimit::MaxBoxLength) {
-        Dialogs::critical(TextLimit::refusal(QStringLiteral("Прямой URL"), direct.size()));
+    const qsizetype length = TextLimit::length(direct);
+    if (length > TextLimit::MaxBoxLength) {
+        Dialogs::critical(TextLimit::refusal(QStringLiteral("Прямой URL"), length));
         txtDirectURL->clear();
         return;
     }

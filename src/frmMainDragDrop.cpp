@@ -192,10 +192,11 @@ void frmMain::HandleURLDrop(const QMimeData& Data, Qt::DropAction& Effect) {
     // Every step goes on after a failed one, and nothing may reach the event loop from here.
     std::optional<QString> text;
     const bool read = attempt([&] { text = DropText::fromMimeData(Data); });
-    if (text && text->size() > TextLimit::MaxBoxLength) {
+    const qsizetype length = text ? TextLimit::length(*text) : 0;
+    if (length > TextLimit::MaxBoxLength) {
         // Refused whole, never cut: the box keeps what it had, and the source is told that
         // nothing was taken.
-        attempt([&] { refuseLongText(text->size()); });
+        attempt([&] { refuseLongText(length); });
         Effect = Qt::IgnoreAction;
         return;
     }

@@ -136,6 +136,8 @@ private slots:
     void cleanup();
     void textDraggedFromAnotherProgramOntoALabelIsConverted();
     void badTextFromAnotherProgramIsReportedOverTheWindow();
+    void boxLimitCountsCharactersAndARefusalTakesNothing_data();
+    void boxLimitCountsCharactersAndARefusalTakesNothing();
     void dropIsTakenAfterCrossingARefusingControl_data();
     void dropIsTakenAfterCrossingARefusingControl();
     void dragOutDeliversTheDirectLinkToAnotherProgram_data();
@@ -149,6 +151,8 @@ private:
     // Releases the button once the source knows that the window takes the drop, and waits for
     // the dropped newsletter link of the sea picture to be converted.
     void dropWhenTaken(Steps& steps, const Peer& source);
+    // Drags the other program's text onto the upper label and lets go once the window takes it.
+    void dropOnTheUpperLabel(Steps& steps, const Peer& source);
     void followAnswers();
     void dragDirectLinkTo(const Peer& target);
 
@@ -183,6 +187,15 @@ void tst_dragdrop_x11::dropWhenTaken(Steps& steps, const Peer& source) {
     QCOMPARE(source.line(QStringLiteral("finished")), QStringLiteral("finished copy"));
     QTRY_COMPARE_WITH_TIMEOUT(f->window.txtDirectURL->text(),
                               modMain::PictureURLPrefix() + "nature/sea/img/sea_5.jpg", Timeout);
+}
+
+void tst_dragdrop_x11::dropOnTheUpperLabel(Steps& steps, const Peer& source) {
+    mouse.run(Mouse::moveTo(source.centre()) << QStringLiteral("mousedown") << QStringLiteral("1"));
+    steps.add([&] { return mouse.idle() && source.said(QStringLiteral("dragging")); },
+              [&] { mouse.run(Mouse::path(source.centre(), centreOf(f->window.lblTag[0]))); });
+    steps.add([&] { return mouse.idle() && source.said(QStringLiteral("status copy")); },
+              [this] { mouse.release(); });
+    steps.start(Timeout, mouse.releaseWhenIdle());
 }
 
 void tst_dragdrop_x11::followAnswers() {
@@ -234,18 +247,51 @@ void tst_dragdrop_x11::badTextFromAnotherProgramIsReportedOverTheWindow() {
     });
     poll.start(20);
     Steps steps;
-    mouse.run(Mouse::moveTo(source.centre()) << QStringLiteral("mousedown") << QStringLiteral("1"));
-    steps.add([&] { return mouse.idle() && source.said(QStringLiteral("dragging")); },
-              [&] { mouse.run(Mouse::path(source.centre(), centreOf(f->window.lblTag[0]))); });
-    steps.add([&] { return mouse.idle() && source.said(QStringLiteral("status copy")); },
-              [this] { mouse.release(); });
-    steps.start(Timeout, mouse.releaseWhenIdle());
+    dropOnTheUpperLabel(steps, source);
 
     QTRY_VERIFY_WITH_TIMEOUT(source.said(QStringLiteral("finished")), Timeout);
     QCOMPARE(text, QStringLiteral("Неверно указан URL!"));
     QCOMPARE(owner, &f->window);
     QVERIFY2(offCentre.manhattanLength() <= 4,
              qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+}
+
+void tst_dragdrop_x11::boxLimitCountsCharactersAndARefusalTakesNothing_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("taken");
+    QTest::addColumn<QString>("message");
+    const QString emoji = QStringLiteral("\U0001F600");
+    // A character beyond the 65 536 a box takes: the source learns that nothing was taken.
+    QTest::newRow("a character too long")
+        << QString(65537, u'a') << QStringLiteral("taken no none")
+        << QStringLiteral("Текст слишком длинный (символов: 65\u00A0537). В поле помещается не "
+                          "больше 65\u00A0536 символов.");
+    QTest::newRow("an emoji too long")
+        << QString(65536, u'a') + emoji << QStringLiteral("taken no none")
+        << QStringLiteral("Текст слишком длинный (символов: 65\u00A0537). В поле помещается не "
+                          "больше 65\u00A0536 символов.");
+    // An emoji is one character, though two units of UTF-16.
+    QTest::newRow("as long as a box takes, an emoji last")
+        << QString(65535, u'a') + emoji << QStringLiteral("taken yes copy")
+        << QStringLiteral("Неверно указан URL!");
+}
+
+void tst_dragdrop_x11::boxLimitCountsCharactersAndARefusalTakesNothing() {
+    QFETCH(QString, text);
+    QFETCH(QString, taken);
+    QFETCH(QString, message);
+    Peer source({QStringLiteral("source"), text});
+    QTRY_VERIFY_WITH_TIMEOUT(source.said(QStringLiteral("ready")), Timeout);
+    f->window.txtSourceURL->setText(QStringLiteral("before"));
+
+    Steps steps;
+    dropOnTheUpperLabel(steps, source);
+    QTRY_VERIFY_WITH_TIMEOUT(source.said(QStringLiteral("taken")), Timeout);
+    QCOMPARE(source.line(QStringLiteral("taken")), taken);
+    QCOMPARE(f->window.txtSourceURL->text(),
+             taken == QStringLiteral("taken yes copy") ? text : QStringLiteral("before"));
+    QCOMPARE(f->dialogs.messages.size(), 1);
+    QCOMPARE(f->dialogs.messages[0].text, message);
 }
 
 void tst_dragdrop_x11::dropIsTakenAfterCrossingARefusingControl_data() {

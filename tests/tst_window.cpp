@@ -26,6 +26,8 @@ private slots:
     void tabOrderSelectsWholeText();
     void pasteUpToTheBoxLimit_data();
     void pasteUpToTheBoxLimit();
+    void typingStopsAtTheBoxLimit_data();
+    void typingStopsAtTheBoxLimit();
     void enterConverts();
     void onlyPlainEnterInTheSourceBoxConverts_data();
     void onlyPlainEnterInTheSourceBoxConverts();
@@ -171,28 +173,39 @@ void tst_window::pasteUpToTheBoxLimit_data() {
     QTest::addColumn<QString>("way"); // "Ctrl+V", "Shift+Insert" or the box's "menu"
     QTest::addColumn<QString>("before");
     QTest::addColumn<bool>("replacesAll"); // the box's text selected, else the caret at its end
-    QTest::addColumn<int>("pasted");
-    QTest::addColumn<QString>("message"); // empty: taken whole
+    QTest::addColumn<int>("pasted");       // characters
+    QTest::addColumn<QString>("last");     // the pasted text's last character
+    QTest::addColumn<QString>("message");  // empty: taken whole
     const QString tooLong = QStringLiteral(
         "Текст слишком длинный (символов: 65\u00A0537). В поле помещается не больше 65\u00A0536 "
         "символов.");
     QTest::newRow("as long as the box takes") << "Ctrl+V"
-                                              << "" << false << 65536 << "";
+                                              << "" << false << 65536 << QStringLiteral("a") << "";
     QTest::newRow("a character longer") << "Ctrl+V"
-                                        << "" << false << 65537 << tooLong;
-    QTest::newRow("Shift+Insert, a character longer") << "Shift+Insert"
-                                                      << "" << false << 65537 << tooLong;
-    QTest::newRow("menu, as long as the box takes") << "menu"
-                                                    << "" << false << 65536 << "";
-    QTest::newRow("menu, a character longer") << "menu"
-                                              << "" << false << 65537 << tooLong;
+                                        << "" << false << 65537 << QStringLiteral("a") << tooLong;
+    QTest::newRow("Shift+Insert, a character longer")
+        << "Shift+Insert"
+        << "" << false << 65537 << QStringLiteral("a") << tooLong;
+    QTest::newRow("menu, as long as the box takes")
+        << "menu"
+        << "" << false << 65536 << QStringLiteral("a") << "";
+    QTest::newRow("menu, a character longer")
+        << "menu"
+        << "" << false << 65537 << QStringLiteral("a") << tooLong;
     QTest::newRow("over the whole text") << "Ctrl+V"
-                                         << "abc" << true << 65536 << "";
+                                         << "abc" << true << 65536 << QStringLiteral("a") << "";
     QTest::newRow("after the text") << "Ctrl+V"
-                                    << "abc" << false << 65534 << tooLong;
+                                    << "abc" << false << 65534 << QStringLiteral("a") << tooLong;
+    // An emoji is one character, though two units of UTF-16.
+    QTest::newRow("an emoji last, as long as the box takes")
+        << "Ctrl+V"
+        << "" << false << 65536 << QStringLiteral("\U0001F600") << "";
+    QTest::newRow("an emoji last, a character longer")
+        << "Ctrl+V"
+        << "" << false << 65537 << QStringLiteral("\U0001F600") << tooLong;
     QTest::newRow("8 000 000 characters")
         << "Ctrl+V"
-        << "kept" << true << 8'000'000
+        << "kept" << true << 8'000'000 << QStringLiteral("a")
         << QStringLiteral("Текст слишком длинный (символов: 8\u00A0000\u00A0000). В поле "
                           "помещается не больше 65\u00A0536 символов.");
 }
@@ -202,6 +215,7 @@ void tst_window::pasteUpToTheBoxLimit() {
     QFETCH(QString, before);
     QFETCH(bool, replacesAll);
     QFETCH(int, pasted);
+    QFETCH(QString, last);
     QFETCH(QString, message);
     const auto f = showWindow();
     QLineEdit* box = f->window.txtSourceURL;
@@ -210,7 +224,7 @@ void tst_window::pasteUpToTheBoxLimit() {
         box->selectAll();
     else
         box->end(false);
-    const QString url = QStringLiteral("http://h.example/") + QString(pasted - 17, u'a');
+    const QString url = QStringLiteral("http://h.example/") + QString(pasted - 18, u'a') + last;
     QApplication::clipboard()->setText(url);
 
     if (way == QStringLiteral("menu")) {
@@ -248,6 +262,30 @@ void tst_window::enterConverts() {
     QCOMPARE(w->txtDirectURL->text(), modMain::PictureURLPrefix() + "nature/sea/img/sea_5.jpg");
     QCOMPARE(w->txtSourceURL->text(), link);
     QVERIFY(f->dialogs.messages.isEmpty());
+}
+
+void tst_window::typingStopsAtTheBoxLimit_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("taken");
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("a character short of the limit") << QString(65535, u'a') << true;
+    QTest::newRow("at the limit") << QString(65536, u'a') << false;
+    // Its two units of UTF-16 make one character.
+    QTest::newRow("an emoji among them, a character short") << QString(65534, u'a') + emoji << true;
+    QTest::newRow("an emoji among them, at the limit") << QString(65535, u'a') + emoji << false;
+}
+
+void tst_window::typingStopsAtTheBoxLimit() {
+    QFETCH(QString, before);
+    QFETCH(bool, taken);
+    const auto f = showWindow();
+    QLineEdit* box = f->window.txtSourceURL;
+    box->setText(before);
+    box->setFocus();
+    box->end(false);
+    QTest::keyClick(box, Qt::Key_B);
+    QCOMPARE(box->text(), taken ? before + u'b' : before);
+    QVERIFY(f->dialogs.order.isEmpty());
 }
 
 void tst_window::onlyPlainEnterInTheSourceBoxConverts_data() {

@@ -9,15 +9,27 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QValidator>
 #include <utility>
 
 namespace {
+
+// QLineEdit counts its own limit in UTF-16 units: set to what the longest text takes, it never
+// cuts a text that the box may hold, and the validator stops typing at the characters' limit.
+class CharacterLimit : public QValidator {
+public:
+    explicit CharacterLimit(QObject* parent) : QValidator(parent) {}
+    State validate(QString& input, int& /*pos*/) const override {
+        return TextLimit::length(input) <= TextLimit::MaxBoxLength ? Acceptable : Invalid;
+    }
+};
 
 class PasteLimit : public QObject {
 public:
     PasteLimit(QLineEdit* box, std::function<void(qsizetype)> refuse)
         : QObject(box), m_box(box), m_refuse(std::move(refuse)) {
-        box->setMaxLength(TextLimit::MaxBoxLength);
+        box->setMaxLength(2 * TextLimit::MaxBoxLength);
+        box->setValidator(new CharacterLimit(box));
         box->installEventFilter(this);
     }
 
@@ -45,9 +57,10 @@ private:
     // The box's text with the pasted text is too long; it was refused. A paste replaces the
     // selection, the middle button's inserts beside it.
     bool refused(QClipboard::Mode mode) {
-        const qsizetype replaced = mode == QClipboard::Clipboard ? m_box->selectedText().size() : 0;
-        const qsizetype length =
-            m_box->text().size() - replaced + QGuiApplication::clipboard()->text(mode).size();
+        const qsizetype replaced =
+            mode == QClipboard::Clipboard ? TextLimit::length(m_box->selectedText()) : 0;
+        const qsizetype length = TextLimit::length(m_box->text()) - replaced +
+                                 TextLimit::length(QGuiApplication::clipboard()->text(mode));
         if (length <= TextLimit::MaxBoxLength)
             return false;
         m_refuse(length);
@@ -77,6 +90,17 @@ private:
 };
 
 } // namespace
+
+qsizetype TextLimit::length(QStringView text) {
+    qsizetype pairs = 0;
+    for (qsizetype i = 1; i < text.size(); ++i) {
+        if (text[i - 1].isHighSurrogate() && text[i].isLowSurrogate()) {
+            ++pairs;
+            ++i;
+        }
+    }
+    return text.size() - pairs;
+}
 
 QString TextLimit::refusal(const QString& subject, qsizetype length) {
     return QStringLiteral("%1 слишком длинный (символов: %2). В поле помещается не больше %3 "

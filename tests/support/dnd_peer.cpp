@@ -4,7 +4,9 @@
 //                          "status ACTION" whenever the target's answer changes,
 //                          "answer yes|no X Y W H" for each answer of an X target, with the
 //                          rectangle of the screen it holds for (all 0: ask at every move),
-//                          "finished ACTION" when the drag is over
+//                          "taken yes|no ACTION" for an X target's word that a drop is done
+//                          (whether it took the data, and how), "finished ACTION" when the
+//                          drag is over
 //   dnd_peer target        "ready X Y W H", "over ACTIONS" on each move over it,
 //                          "drop ACTIONS FORMAT=HEX ..." for a drop (the formats in their order)
 //   dnd_peer target unix-seconds
@@ -21,6 +23,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragMoveEvent>
+#include <QHash>
 #include <QMimeData>
 #include <QStringList>
 #include <QTest>
@@ -45,6 +48,14 @@ QString actionNames(Qt::DropActions actions) {
     return names.isEmpty() ? QStringLiteral("none") : names.join(u'+');
 }
 
+xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, false, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return atom;
+}
+
 // The XdndStatus messages that an X drop target sends to this program, its drag's source.
 class XdndAnswers : public QAbstractNativeEventFilter {
 public:
@@ -53,12 +64,11 @@ public:
         m_connection = x11 ? x11->connection() : nullptr;
         if (!m_connection)
             return;
-        const char name[] = "XdndStatus";
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            m_connection, xcb_intern_atom(m_connection, false, sizeof name - 1, name), nullptr);
-        if (reply)
-            m_status = reply->atom;
-        free(reply);
+        m_status = atomNamed(m_connection, "XdndStatus");
+        m_finished = atomNamed(m_connection, "XdndFinished");
+        m_actions = {{atomNamed(m_connection, "XdndActionCopy"), QStringLiteral("copy")},
+                     {atomNamed(m_connection, "XdndActionMove"), QStringLiteral("move")},
+                     {atomNamed(m_connection, "XdndActionLink"), QStringLiteral("link")}};
         qApp->installNativeEventFilter(this);
     }
 
@@ -69,9 +79,15 @@ public:
         if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
             return false;
         const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+        const uint32_t* data = client->data.data32;
+        if (client->type == m_finished) {
+            say(QStringLiteral("taken %1 %2")
+                    .arg(data[1] & 1 ? QStringLiteral("yes") : QStringLiteral("no"),
+                         m_actions.value(data[2], QStringLiteral("none"))));
+            return false;
+        }
         if (client->type != m_status)
             return false;
-        const uint32_t* data = client->data.data32;
         say(QStringLiteral("answer %1 %2 %3 %4 %5")
                 .arg(data[1] & 1 ? QStringLiteral("yes") : QStringLiteral("no"))
                 .arg(data[2] >> 16)
@@ -84,6 +100,8 @@ public:
 private:
     xcb_connection_t* m_connection = nullptr;
     xcb_atom_t m_status = XCB_NONE;
+    xcb_atom_t m_finished = XCB_NONE;
+    QHash<xcb_atom_t, QString> m_actions;
 };
 
 class Source : public QWidget {
@@ -107,14 +125,6 @@ protected:
 private:
     QString m_text;
 };
-
-xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, false, uint16_t(strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return atom;
-}
 
 class Target : public QWidget, public QAbstractNativeEventFilter {
 public:
