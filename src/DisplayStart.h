@@ -15,8 +15,17 @@ namespace DisplayStart {
 QByteArray preferredPlatform(const QByteArray& chosenPlatform, const QByteArray& display,
                              const QByteArray& waylandDisplay, const QStringList& arguments);
 
+// The window system that the user named, as QT_QPA_PLATFORM or Qt's -platform option name it
+// (the option first, as Qt takes it); empty where the user named none.
+QString chosenPlatform(const QByteArray& platformVariable, const QStringList& arguments);
+
+// The reason given when no window system could be opened: no graphical session where the user
+// named none, else the one named and Qt's own reasons (`reasons`, in Qt's words).
+QString openingFailure(const QString& chosen, const QStringList& reasons);
+
 // Around the creation of the application object: asks Qt for the preferred platform, and turns
-// Qt's abort when no window system can be reached into one line on stderr and exit status 1.
+// Qt's abort when no window system can be reached into one line on stderr (openingFailure) and
+// exit status 1.
 class Opening {
 public:
     Opening(int argc, char** argv);

@@ -1,5 +1,5 @@
 // Which window system the program opens on in a Wayland session that has XWayland beside it, what
-// it says where it finds none, and the program natively on a Wayland compositor (headless weston),
+// it says where it opens none, and the program natively on a Wayland compositor (headless weston),
 // where Qt draws the title bar itself.
 #include "Application.h"
 #include "frmMain.h"
@@ -97,8 +97,8 @@ private slots:
     void initTestCase();
     void opensOnX11WhereAnXServerIsAtHand_data();
     void opensOnX11WhereAnXServerIsAtHand();
-    void withoutADisplayItSaysSoInOneLine_data();
-    void withoutADisplayItSaysSoInOneLine();
+    void aStartThatFailsSaysWhy_data();
+    void aStartThatFailsSaysWhy();
     void captionProgressShowsInQtsOwnTitleBar();
     void boxIsTransientForTheWindowAndFitsItsCaption();
 };
@@ -138,33 +138,55 @@ void tst_window_systems::opensOnX11WhereAnXServerIsAtHand() {
     QCOMPARE(program.process.state(), QProcess::Running);
 }
 
-void tst_window_systems::withoutADisplayItSaysSoInOneLine_data() {
+void tst_window_systems::aStartThatFailsSaysWhy_data() {
     QTest::addColumn<QStringList>("environment");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
     const QStringList nowhere{QStringLiteral("-DISPLAY"), QStringLiteral("-WAYLAND_DISPLAY"),
                               QStringLiteral("-QT_QPA_PLATFORM")};
-    QTest::newRow("no display named") << nowhere << QStringList() << 1;
+    const QString bogus = QStringLiteral("bogus");
+    const QString noBogus = QStringLiteral("vexmor-link-parser: не удалось открыть оконную "
+                                           "систему «bogus» (Qt: Could not find the Qt platform "
+                                           "plugin \"bogus\" in \"\")\n");
+    QTest::newRow("no display named")
+        << nowhere << QStringList() << 1
+        << QStringLiteral("vexmor-link-parser: нет графического сеанса: окну программы нужен "
+                          "рабочий стол X11 или Wayland\n");
+    // A window system that the person named is named back, with Qt's reasons.
     QTest::newRow("X11 chosen, its server not there")
         << (nowhere + QStringList{QStringLiteral("QT_QPA_PLATFORM=xcb"), NoXServer})
-        << QStringList() << 1;
-    QTest::newRow("--version needs none")
-        << nowhere << QStringList{QStringLiteral("--version")} << 0;
+        << QStringList() << 1
+        << QStringLiteral("vexmor-link-parser: не удалось открыть оконную систему «xcb» (Qt: "
+                          "could not connect to display /nonexistent/vexmor-x11:0; Could not "
+                          "load the Qt platform plugin \"xcb\" in \"\" even though it was "
+                          "found.)\n");
+    QTest::newRow("QT_QPA_PLATFORM that Qt lacks, though an X server is there")
+        << QStringList{QStringLiteral("QT_QPA_PLATFORM=bogus")} << QStringList() << 1 << noBogus;
+    QTest::newRow("-platform that Qt lacks")
+        << QStringList{QStringLiteral("-QT_QPA_PLATFORM")}
+        << QStringList{QStringLiteral("-platform"), bogus} << 1 << noBogus;
+    QTest::newRow("--version needs none") << nowhere << QStringList{QStringLiteral("--version")}
+                                          << 0 << QStringLiteral("Vexmor link parser, версия ");
 }
 
-void tst_window_systems::withoutADisplayItSaysSoInOneLine() {
+void tst_window_systems::aStartThatFailsSaysWhy() {
     QFETCH(QStringList, environment);
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
+    QFETCH(QString, said);
     Program program(environment, arguments);
     QVERIFY(program.process.waitForFinished(Patience));
     QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process.exitCode(), status);
-    const QString said = QString::fromLocal8Bit(program.process.readAllStandardError() +
-                                                program.process.readAllStandardOutput());
-    QCOMPARE(said.count(u'\n'), 1);
-    if (status != 0)
-        QVERIFY2(said.contains(QStringLiteral("графического сеанса")), qPrintable(said));
+    const QString output = QString::fromLocal8Bit(program.process.readAllStandardError() +
+                                                  program.process.readAllStandardOutput());
+    if (status == 0) {
+        QVERIFY2(output.startsWith(said), qPrintable(output));
+        QCOMPARE(output.count(u'\n'), 1);
+    } else {
+        QCOMPARE(output, said);
+    }
 }
 
 void tst_window_systems::captionProgressShowsInQtsOwnTitleBar() {
