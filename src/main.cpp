@@ -7,8 +7,10 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -27,6 +29,9 @@ const char* const QtOptionsWithValue[] = {
 const char* const QtSwitches[] = {
     "reverse", "widgetcount", "sync", "nograb", "dograb", "testability", "cmap"};
 // clang-format on
+// Of those with a value Qt reads only these as -name=value too; it passes over the others so
+// written and would start without what was asked for.
+const char* const QtOptionsWithJoinedValue[] = {"style", "stylesheet", "qmljsdebugger"};
 
 void print(std::FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
@@ -35,6 +40,33 @@ void print(std::FILE* stream, const QString& text) {
 int refuse(const QString& reason) {
     print(stderr, QStringLiteral("%1: %2\nСписок параметров: %1 --help\n").arg(Command, reason));
     return WrongCommandLine;
+}
+
+template <std::size_t Count> bool named(const char* const (&names)[Count], QStringView name) {
+    return std::any_of(std::begin(names), std::end(names), [name](const char* candidate) {
+        return name == QLatin1StringView(candidate);
+    });
+}
+
+// The first of Qt's options given as -name=value where Qt reads the value only as the next
+// argument; empty when there is none.
+QString joinedValueQtPassesOver(const QStringList& arguments) {
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QStringLiteral("--"))
+            break;
+        if (!argument.startsWith(u'-'))
+            continue;
+        const QStringView option = QStringView(argument).mid(argument.startsWith(u"--") ? 2 : 1);
+        const qsizetype equals = option.indexOf(u'=');
+        if (!named(QtOptionsWithValue, equals < 0 ? option : option.first(equals)))
+            continue;
+        if (equals < 0)
+            ++i; // the value
+        else if (!named(QtOptionsWithJoinedValue, option.first(equals)))
+            return argument;
+    }
+    return {};
 }
 
 QString spelled(const QString& optionName) {
@@ -90,6 +122,9 @@ std::optional<int> answerCommandLine(int argc, char** argv) {
                           ? QStringLiteral("неверно указан параметр (%1)").arg(parser.errorText())
                           : QStringLiteral("неизвестный параметр «%1»").arg(spelled(unknown[0])));
     }
+    if (const QString joined = joinedValueQtPassesOver(QCoreApplication::arguments());
+        !joined.isEmpty())
+        return refuse(QStringLiteral("неизвестный параметр «%1»").arg(joined));
     if (parser.isSet(help)) {
         print(stdout, helpText({help, version}));
         return EXIT_SUCCESS;

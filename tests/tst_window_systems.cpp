@@ -166,6 +166,16 @@ void tst_window_systems::aStartThatFailsSaysWhy_data() {
     QTest::newRow("-platform that Qt lacks")
         << QStringList{QStringLiteral("-QT_QPA_PLATFORM")}
         << QStringList{QStringLiteral("-platform"), bogus} << 1 << noBogus;
+    // Qt reads these options only with their value apart: so written they would be passed over.
+    QTest::newRow("--platform=")
+        << QStringList() << QStringList{QStringLiteral("--platform=bogus")} << 2
+        << QStringLiteral("vexmor-link-parser: неизвестный параметр «--platform=bogus»\n"
+                          "Список параметров: vexmor-link-parser --help\n");
+    QTest::newRow("--display=") << QStringList() << QStringList{QStringLiteral("--display=:99")}
+                                << 2
+                                << QStringLiteral(
+                                       "vexmor-link-parser: неизвестный параметр «--display=:99»\n"
+                                       "Список параметров: vexmor-link-parser --help\n");
     QTest::newRow("--version needs none") << nowhere << QStringList{QStringLiteral("--version")}
                                           << 0 << QStringLiteral("Vexmor link parser, версия ");
 }
