@@ -8,51 +8,45 @@
 #include "platform/TargetFile.h"
 #include "SaveFailureReason.h"
 
-#include <atomic>
-#include <memory>
+#include <chrono>
+#include <optional>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QIODevice>
-#include <QScopeGuard>
-#include <QThread>
 #include <QTimer>
 
 namespace {
 
-// While the file is synced, the callback is asked this often whether to cancel.
-constexpr int SyncAskIntervalMs = 10;
+// While the file's thread works, the callback is asked this often whether to cancel.
+constexpr int StepAskIntervalMs = 10;
 
 Failure<DownloadFailure> failed(DownloadFailure::Kind kind, const QString& reason) {
     return failure(DownloadFailure{kind, reason});
 }
 
-// Syncs the file on a thread of its own, so that the window's events go on meanwhile, however
-// long the disk takes; `progress` is asked as during the transfer whether to cancel. The sync
-// itself is never cut short: a cancel only keeps the file from replacing the target.
-Result<void, SaveFailure> syncWhileEventsFlow(TargetFile& file, IHTTPRequestCallback& progress,
-                                              bool& cancelled) {
-    Result<void, SaveFailure> synced;
-    std::atomic<bool> done = false;
-    const std::unique_ptr<QThread> worker(QThread::create([&] {
-        synced = file.sync();
-        done = true;
-    }));
+// Waits for a step of the file's thread with the window's events going on, however long the disk
+// takes; `progress` is asked as during the transfer whether to cancel. A cancel gives the file up
+// at once (nullopt), unless its commit has begun to replace the target.
+template <typename T>
+std::optional<Result<T, SaveFailure>> awaitStep(TargetFile::Outcome<T> step, TargetFile& file,
+                                                IHTTPRequestCallback& progress) {
     QEventLoop events;
-    QObject::connect(worker.get(), &QThread::finished, &events, &QEventLoop::quit);
     QTimer ask;
-    ask.setInterval(SyncAskIntervalMs);
+    ask.setInterval(StepAskIntervalMs);
     QObject::connect(&ask, &QTimer::timeout, &events, &QEventLoop::quit);
-    worker->start();
-    const auto joined = qScopeGuard([&] { worker->wait(); });
     ask.start();
     const qint64 bytes = file.device().pos();
-    while (!done) {
-        events.exec();
+    // Asked once before each step's outcome, however soon it comes, so that a cancel is never
+    // outrun by a fast disk.
+    for (;;) {
         bool cancel = false;
         progress.BlockReceived({}, bytes, bytes, cancel);
-        cancelled = cancelled || cancel;
+        if (cancel && file.abandon())
+            return std::nullopt;
+        if (step.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            return step.get();
+        events.exec();
     }
-    return synced;
 }
 
 // The URL as the user gave it, without its user information (user name, password, login
@@ -80,16 +74,23 @@ QString withoutUserInformation(const QString& url) {
 
 } // namespace
 
-Result<void, DownloadFailure> Download::run(const QString& url, const QString& path,
-                                            IHTTPRequestCallback& progress, int silenceLimitMs) {
+Result<QString, DownloadFailure> Download::run(const QString& url, const QString& path,
+                                               IHTTPRequestCallback& progress, int silenceLimitMs) {
     const auto saveFailed = [&path](const SaveFailure& why) {
         return failed(DownloadFailure::Kind::Save, SaveFailureReason::of(why, path));
     };
+    const auto cancelled = [] {
+        return failed(DownloadFailure::Kind::Transfer, FailureReasons::cancelled());
+    };
     // The body goes straight from the network into a file beside the target, which replaces the
     // target only once the transfer is good; what cannot be saved is not downloaded at all.
+    // Whatever way this ends, the file is given up without waiting for the disk.
     TargetFile file(path);
-    if (const Result<void, SaveFailure> opened = file.open(); !opened)
-        return saveFailed(opened.why());
+    const auto opened = awaitStep(file.open(), file, progress);
+    if (!opened)
+        return cancelled();
+    if (!*opened)
+        return saveFailed(opened->why());
 
     HTTPRequest request;
     QString scheme, serverName, objectPath;
@@ -106,16 +107,22 @@ Result<void, DownloadFailure> Download::run(const QString& url, const QString& p
         return saveFailed(written.why());
     if (!sent)
         return failed(DownloadFailure::Kind::Transfer, sent.why());
-    bool cancelled = false;
-    if (const Result<void, SaveFailure> synced = syncWhileEventsFlow(file, progress, cancelled);
-        !synced)
-        return saveFailed(synced.why());
-    if (cancelled)
-        return failed(DownloadFailure::Kind::Transfer, FailureReasons::cancelled());
-    if (const Result<void, SaveFailure> committed = file.commit(); !committed)
-        return saveFailed(committed.why());
+    const auto synced = awaitStep(file.sync(), file, progress);
+    if (!synced)
+        return cancelled();
+    if (!*synced)
+        return saveFailed(synced->why());
+    // The mark goes on the file itself and the line into the folder that holds it now, however
+    // the folder was renamed meanwhile, and neither keeps the window waiting for the disk.
     const QString origin = withoutUserInformation(url);
-    Platform::instance().markDownloadOrigin(path, origin);
-    DescriptionList::add(path, origin);
-    return {};
+    const auto markAndList = [origin](const SavedPlace& place) {
+        Platform::instance().markDownloadOrigin(place.file, origin);
+        DescriptionList::add(place.entry, origin);
+    };
+    const auto committed = awaitStep(file.commit(markAndList), file, progress);
+    if (!committed)
+        return cancelled();
+    if (!*committed)
+        return saveFailed(committed->why());
+    return committed->value();
 }

@@ -27,13 +27,15 @@ namespace Download {
 constexpr int SilenceLimitMs = 30000;
 
 // Fetches the URL with one GET into the file at `path`, telling `progress` of every block (and
-// asking it, also while the file is being synced, whether to cancel). The file at the path is
-// replaced only by a complete body, so a failure leaves whatever stood there as it was; what is
-// not a regular file (or a link to one) is refused before the request, and a write that fails
-// stops the transfer as a save failure. Once saved, the file gets its origin mark and a line in
-// the folder's description list, neither of which can fail it; both hold the URL as given but
-// for its user name and password.
-Result<void, DownloadFailure> run(const QString& url, const QString& path,
-                                  IHTTPRequestCallback& progress, int silenceLimitMs);
+// asking it, also while the disk is busy, whether to cancel: a cancel is answered at once, the
+// file given up in the background, unless it has begun to replace the target). The file at the
+// path is replaced only by a complete body, so a failure leaves whatever stood there as it was;
+// what is not a regular file (or a link to one) is refused before the request, and a write that
+// fails stops the transfer as a save failure. Once saved, the file gets its origin mark and a
+// line in the description list of the folder that holds it, neither of which can fail it; both
+// hold the URL as given but for its user name and password. The result: the saved file's path
+// as a person reads it, where it is now.
+Result<QString, DownloadFailure> run(const QString& url, const QString& path,
+                                     IHTTPRequestCallback& progress, int silenceLimitMs);
 
 } // namespace Download

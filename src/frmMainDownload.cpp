@@ -42,12 +42,11 @@ void frmMain::DownloadFile(QString URL) { // NOLINT(performance-unnecessary-valu
     // Whatever the end and whatever the user did meanwhile, the upper box is ready for the next
     // link once the report or the question is closed.
     const auto focusAfterwards = qScopeGuard([this] { focusSourceURL(); });
-    Result<void, DownloadFailure> downloaded;
-    {
+    const Result<QString, DownloadFailure> downloaded = [&] {
         SetBusy(true);
         const auto idle = qScopeGuard([this] { SetBusy(false); });
-        downloaded = Download::run(URL, chosenPath, *this, m_silenceLimitMs);
-    }
+        return Download::run(URL, chosenPath, *this, m_silenceLimitMs);
+    }();
 
     if (!downloaded) {
         const DownloadFailure& failure = downloaded.why();
@@ -57,9 +56,11 @@ void frmMain::DownloadFile(QString URL) { // NOLINT(performance-unnecessary-valu
                                     : QStringLiteral("Не удалось сохранить скаченный файл."));
         return;
     }
+    // Where the file is now, should its folder have been renamed meanwhile.
+    const QString& savedPath = downloaded.value();
     if (Dialogs::question(this, QStringLiteral("Файл успешно сохранён под именем \"%1\". Открыть?")
-                                    .arg(QDir::toNativeSeparators(chosenPath))))
-        Platform::instance().openDocument(chosenPath);
+                                    .arg(QDir::toNativeSeparators(savedPath))))
+        Platform::instance().openDocument(savedPath);
 }
 
 void frmMain::BlockReceived(QByteArrayView Block, qint64 ReceivedBytes, qint64 TotalBytes,

@@ -20,12 +20,12 @@ namespace {
 const QByteArray Picture = "the picture, as the server has it";
 const QByteArray OldPicture = "the picture that was there before";
 
-Result<void, DownloadFailure> download(const QString& url, const QString& path,
-                                       IHTTPRequestCallback& progress) {
+Result<QString, DownloadFailure> download(const QString& url, const QString& path,
+                                          IHTTPRequestCallback& progress) {
     return Download::run(url, path, progress, Download::SilenceLimitMs);
 }
 
-Result<void, DownloadFailure> download(const QString& url, const QString& path) {
+Result<QString, DownloadFailure> download(const QString& url, const QString& path) {
     ScriptedProgress progress;
     return download(url, path, progress);
 }
@@ -70,11 +70,12 @@ void tst_download_unit::outcome() {
     server.route("/a.jpg", reply);
     const QString url = server.url("/a.jpg");
 
-    const Result<void, DownloadFailure> result = download(url, target);
+    const Result<QString, DownloadFailure> result = download(url, target);
 
     QCOMPARE(server.requestCount(), requests);
     if (!failure) {
-        QVERIFY2(result, qPrintable(result.why().reason));
+        QVERIFY2(result, qPrintable(result ? QString() : result.why().reason));
+        QCOMPARE(*result, target);
         QCOMPARE(fileContents(target), Picture);
         QCOMPARE(folderEntries(folder.path()), (QStringList{"Descript.ion", "a.jpg"}));
         QCOMPARE(fileContents(folder.filePath("Descript.ion")),
@@ -84,9 +85,10 @@ void tst_download_unit::outcome() {
     QVERIFY(!result);
     QCOMPARE(result.why().kind, *failure);
     QVERIFY(!result.why().reason.isEmpty());
-    // Whatever stood at the target stays, and nothing is added beside it.
-    QCOMPARE(folderEntries(folder.path()),
-             subfolder.isEmpty() ? QStringList{"a.jpg"} : QStringList());
+    // Whatever stood at the target stays, and nothing is added beside it once the file that was
+    // given up is gone (where it has a name, its thread removes it in the background).
+    QTRY_COMPARE(folderEntries(folder.path()),
+                 subfolder.isEmpty() ? QStringList{"a.jpg"} : QStringList());
     if (subfolder.isEmpty())
         QCOMPARE(fileContents(target), OldPicture);
 }
@@ -106,13 +108,13 @@ void tst_download_unit::cancelStopsTheTransfer() {
         cancel = bytes > 0;
     };
 
-    const Result<void, DownloadFailure> result =
+    const Result<QString, DownloadFailure> result =
         download(server.url("/a.jpg"), folder.filePath("a.jpg"), progress);
 
     QVERIFY(seen > 0);
     QVERIFY(!result);
     QCOMPARE(result.why().kind, Kind::Transfer);
-    QVERIFY(folderEntries(folder.path()).isEmpty());
+    QTRY_VERIFY(folderEntries(folder.path()).isEmpty());
 }
 
 void tst_download_unit::cancelWhileSyncingKeepsTheOldFile() {
@@ -132,14 +134,15 @@ void tst_download_unit::cancelWhileSyncingKeepsTheOldFile() {
         complete = bytes == Picture.size();
     };
 
-    const Result<void, DownloadFailure> result = download(server.url("/a.jpg"), target, progress);
+    const Result<QString, DownloadFailure> result =
+        download(server.url("/a.jpg"), target, progress);
 
     QVERIFY(askedWhileSyncing);
     QVERIFY(!result);
     QCOMPARE(result.why().kind, Kind::Transfer);
     QCOMPARE(result.why().reason, QStringLiteral("Скачивание отменено."));
     QCOMPARE(fileContents(target), OldPicture);
-    QCOMPARE(folderEntries(folder.path()), QStringList{"a.jpg"});
+    QTRY_COMPARE(folderEntries(folder.path()), QStringList{"a.jpg"});
 }
 
 void tst_download_unit::urlWrittenAsGiven_data() {
@@ -185,9 +188,9 @@ void tst_download_unit::urlWrittenAsGiven() {
     written = written.arg(address);
     const QString target = folder.filePath(QStringLiteral("a.jpg"));
 
-    const Result<void, DownloadFailure> result = download(url, target);
+    const Result<QString, DownloadFailure> result = download(url, target);
 
-    QVERIFY2(result, qPrintable(result.why().reason));
+    QVERIFY2(result, qPrintable(result ? QString() : result.why().reason));
     QCOMPARE(fileContents(target), Picture);
     if (!authorization.isEmpty())
         QCOMPARE(server.requests().value(0).header("Authorization"), authorization);

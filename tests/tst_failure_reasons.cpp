@@ -42,7 +42,7 @@ private:
 QString tst_failure_reasons::reasonOf(const QString& url) {
     QTemporaryDir folder;
     ScriptedProgress progress;
-    const Result<void, DownloadFailure> result = Download::run(
+    const Result<QString, DownloadFailure> result = Download::run(
         url, folder.filePath(QStringLiteral("a.jpg")), progress, Download::SilenceLimitMs);
     return result ? QString() : result.why().reason;
 }
@@ -179,7 +179,7 @@ void tst_failure_reasons::saveReasonInRussian() {
     server.route("/a.jpg", Reply::ok("picture"));
     ScriptedProgress progress;
 
-    const Result<void, DownloadFailure> result =
+    const Result<QString, DownloadFailure> result =
         Download::run(server.url("/a.jpg"), path, progress, Download::SilenceLimitMs);
 
     QVERIFY(!result);

@@ -14,14 +14,16 @@ namespace {
 
 // Writes the body and commits it; the first failure's kind and text, or none.
 Result<void, SaveFailure> save(TargetFile& file, const QByteArray& body) {
-    if (Result<void, SaveFailure> opened = file.open(); !opened)
+    if (Result<void, SaveFailure> opened = file.open().get(); !opened)
         return opened;
     file.device().write(body);
     if (Result<void, SaveFailure> written = file.written(); !written)
         return written;
-    if (Result<void, SaveFailure> synced = file.sync(); !synced)
+    if (Result<void, SaveFailure> synced = file.sync().get(); !synced)
         return synced;
-    return file.commit();
+    if (Result<QString, SaveFailure> committed = file.commit().get(); !committed)
+        return failure(committed.why());
+    return {};
 }
 
 } // namespace
@@ -76,15 +78,15 @@ void tst_windows_target_file::failedMoveKeepsTheOldFile() {
     const QString path = folder.filePath(QStringLiteral("321.jpg"));
     QVERIFY(writeFileContents(path, "the old picture"));
     TargetFile file(path);
-    QVERIFY(file.open());
+    QVERIFY(file.open().get());
     QCOMPARE(file.device().write("new"), 3);
-    QVERIFY(file.sync());
+    QVERIFY(file.sync().get());
 
     const HANDLE holder =
         CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(), GENERIC_READ,
                     FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     QVERIFY(holder != INVALID_HANDLE_VALUE);
-    const Result<void, SaveFailure> committed = file.commit();
+    const Result<QString, SaveFailure> committed = file.commit().get();
     CloseHandle(holder);
     QVERIFY(!committed);
     QVERIFY(!committed.why().systemText.isEmpty());
@@ -124,7 +126,7 @@ void tst_windows_target_file::devicesRefusedBeforeAnythingIsMade() {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     TargetFile file(folder.filePath(name));
-    const Result<void, SaveFailure> opened = file.open();
+    const Result<void, SaveFailure> opened = file.open().get();
     QVERIFY(!opened);
     QCOMPARE(opened.why().kind, SaveFailure::Kind::Device);
     QCOMPARE(folderEntries(folder.path()), QStringList());

@@ -3,13 +3,20 @@
 // unnamed where the file system allows (else under a short hidden name that is removed when the
 // program is ended), and takes the target's place only when committed; until then, and after
 // any failure, whatever stood at the path is untouched and nothing is left behind.
+//
+// Every step that touches the disk runs on the file's own thread, so that its caller never waits
+// for a disk that stops answering: a step gives its outcome as a future, and the caller may give
+// the file up at any time before the commit without waiting for the disk to answer.
 
 #include "libraries/Result.h"
 
+#include <functional>
+#include <future>
 #include <memory>
 #include <QString>
 
 class QIODevice;
+class TargetFileSteps;
 
 // Why a file could not be saved, as the system tells it; the program words it for the person.
 struct SaveFailure {
@@ -39,10 +46,26 @@ struct SaveFailure {
     QString systemText;
 };
 
+// Where a committed file is now, however its folder was renamed or moved meanwhile.
+struct SavedPlace {
+    // The file as a person reads its path.
+    QString shown;
+    // Paths that reach the file itself, and its entry under the name the user chose in the folder
+    // that holds it now: through their open descriptors where the system has them, so they are
+    // only good while the step after the commit runs.
+    QString file;
+    QString entry;
+};
+
 class TargetFile {
 public:
+    // A step's outcome, there once the disk has answered.
+    template <typename T = void> using Outcome = std::future<Result<T, SaveFailure>>;
+
     explicit TargetFile(const QString& path);
-    // Discards the file unless it was committed.
+    // The same with other raw steps than this system's (a test's, around them).
+    explicit TargetFile(std::unique_ptr<TargetFileSteps> steps);
+    // Gives the file up unless it was committed (see abandon()); never waits for the disk.
     ~TargetFile();
     TargetFile(const TargetFile&) = delete;
     TargetFile& operator=(const TargetFile&) = delete;
@@ -50,25 +73,30 @@ public:
     // Makes the file beside the target, never readable by more users than the target. Refuses
     // a target that exists and is neither a regular file nor a link to one. A link to a regular
     // file is written through, and stays.
-    Result<void, SaveFailure> open();
+    Outcome<> open();
 
-    // Where the body goes. Written by a thread of its own, so that the caller never waits for
-    // the disk: a write takes the whole piece, or nothing (0) while the last piece is still being
-    // written; a failed write shows at the next one. The disk starts writing what has come while
-    // more arrives.
+    // Where the body goes, once open() is asked for. A write takes the whole piece, or nothing
+    // (0) while the disk is behind by a few MiB; a failed write (or a failed opening) shows at the
+    // next one. The disk starts writing what has come while more arrives.
     QIODevice& device();
     // Why a write into device() failed; success while none has.
     Result<void, SaveFailure> written() const;
 
-    // Waits for the last piece, and puts the data on the disk; fails as written() would. The slow
-    // step for a large file: it may run on another thread, as long as nothing else uses the file
-    // meanwhile.
-    Result<void, SaveFailure> sync();
+    // Puts all that was written on the disk; fails as written() would.
+    Outcome<> sync();
     // Puts the synced file in the target's place, with the permissions of the file it replaces,
-    // and the folder's new entry on the disk.
-    Result<void, SaveFailure> commit();
+    // and the folder's new entry on the disk; then `afterwards` runs on the file's thread with
+    // the place where the file is now. The outcome: the file's path as a person reads it.
+    Outcome<QString> commit(std::function<void(const SavedPlace&)> afterwards = {});
+
+    // Gives the file up: its thread skips whatever was asked of it and removes the file as soon
+    // as the disk lets it, and nobody waits for that. False, and nothing given up, once the commit
+    // has begun to replace the target: its outcome then is the disk's.
+    bool abandon();
 
 private:
-    class State;
-    std::unique_ptr<State> m_state;
+    class Shared;
+    class Body;
+    std::shared_ptr<Shared> m_shared;
+    std::unique_ptr<Body> m_body;
 };

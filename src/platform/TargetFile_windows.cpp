@@ -1,11 +1,11 @@
-#include "platform/TargetFile.h"
+#include "platform/TargetFileSteps.h"
 
 #include "platform/windows/SystemMessage.h"
 #include "platform/windows/WindowsPath.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
-#include <QIODevice>
 #include <QRandomGenerator>
 #include <windows.h>
 
@@ -64,80 +64,56 @@ QString temporaryName() {
         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
 
-// The body's way to the disk: each write goes to the file at once, and what fails is told by
-// the system's own error.
-class Body final : public QIODevice {
+class WindowsTargetFileSteps final : public TargetFileSteps {
 public:
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    Result<void, SaveFailure> written;
+    // Whether the path names a device is told by its text alone, here on the caller's thread.
+    explicit WindowsTargetFileSteps(const QString& targetPath)
+        : path(targetPath), namesDevice(isDevicePath(targetPath)) {}
+    ~WindowsTargetFileSteps() override { discard(); }
+    WindowsTargetFileSteps(const WindowsTargetFileSteps&) = delete;
+    WindowsTargetFileSteps& operator=(const WindowsTargetFileSteps&) = delete;
 
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override {
-        DWORD count = 0;
-        const DWORD chunk = DWORD(std::min<qint64>(size, 1 << 30));
-        if (!WriteFile(handle, data, chunk, &count, nullptr)) {
-            const DWORD error = GetLastError();
-            written = systemFailure(error);
-            setErrorString(systemMessage(error));
-            return -1;
-        }
-        return count;
-    }
-};
+    Result<void, SaveFailure> open() override;
+    Result<void, SaveFailure> write(QByteArrayView piece) override;
+    Result<void, SaveFailure> sync() override;
+    Result<void, SaveFailure> commit() override;
+    // Windows renames no folder that holds an open file, and the mark and the line follow the
+    // commit at once: the file is where the user chose it.
+    SavedPlace place() const override { return {path, finalPath, path}; }
 
-} // namespace
-
-class TargetFile::State {
-public:
-    explicit State(const QString& targetPath) : path(targetPath) {}
-    ~State() { discard(); }
-
-    void closeBody() {
-        body.close();
-        if (body.handle != INVALID_HANDLE_VALUE)
-            CloseHandle(body.handle);
-        body.handle = INVALID_HANDLE_VALUE;
+private:
+    void closeHandle() {
+        if (handle != INVALID_HANDLE_VALUE)
+            CloseHandle(handle);
+        handle = INVALID_HANDLE_VALUE;
     }
 
     void discard() {
-        closeBody();
+        closeHandle();
         if (!temporaryPath.isEmpty())
             DeleteFileW(nativePath(temporaryPath).c_str());
         temporaryPath.clear();
     }
 
     QString path;
+    bool namesDevice;
     // The file that is replaced (through links), and the one written beside it.
     QString finalPath;
     QString temporaryPath;
     // What the new file keeps of the attributes of the file it replaces.
     DWORD attributes = FILE_ATTRIBUTE_ARCHIVE;
-    Body body;
+    HANDLE handle = INVALID_HANDLE_VALUE;
     // Whether the file goes when its handle closes.
     bool deletedOnClose = false;
 };
 
-TargetFile::TargetFile(const QString& path) : m_state(std::make_unique<State>(path)) {}
-
-TargetFile::~TargetFile() = default;
-
-QIODevice& TargetFile::device() {
-    return m_state->body;
-}
-
-Result<void, SaveFailure> TargetFile::written() const {
-    return m_state->body.written;
-}
-
-Result<void, SaveFailure> TargetFile::open() {
-    State& state = *m_state;
+Result<void, SaveFailure> WindowsTargetFileSteps::open() {
     // A device answers to a reserved name in every folder; it is never opened, let alone
     // replaced.
-    if (isDevicePath(state.path))
+    if (namesDevice)
         return refusal(Kind::Device, false);
-    state.finalPath = QDir::toNativeSeparators(QFileInfo(state.path).absoluteFilePath());
-    const std::wstring name = nativePath(state.finalPath);
+    finalPath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    const std::wstring name = nativePath(finalPath);
     // The entry itself: a link is not followed here.
     const DWORD entry = GetFileAttributesW(name.c_str());
     if (entry != INVALID_FILE_ATTRIBUTES) {
@@ -174,16 +150,16 @@ Result<void, SaveFailure> TargetFile::open() {
         if (link) {
             if (resolvedLength == 0 || resolvedLength >= std::size(resolved))
                 return systemFailure(error);
-            state.finalPath = QString::fromWCharArray(resolved, int(resolvedLength));
+            finalPath = QString::fromWCharArray(resolved, int(resolvedLength));
         }
         // As a file that cannot be opened for writing cannot be replaced either.
-        const HANDLE writable = CreateFileW(nativePath(state.finalPath).c_str(), GENERIC_WRITE,
+        const HANDLE writable = CreateFileW(nativePath(finalPath).c_str(), GENERIC_WRITE,
                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                             nullptr, OPEN_EXISTING, 0, nullptr);
         if (writable == INVALID_HANDLE_VALUE)
             return systemFailure();
         CloseHandle(writable);
-        state.attributes |=
+        attributes |=
             information.dwFileAttributes &
             (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     } else if (const DWORD error = GetLastError();
@@ -191,56 +167,67 @@ Result<void, SaveFailure> TargetFile::open() {
         return systemFailure(error);
     }
 
-    const QString folder = state.finalPath.left(state.finalPath.lastIndexOf(u'\\') + 1);
+    const QString folder = finalPath.left(finalPath.lastIndexOf(u'\\') + 1);
     // Hidden while it is written; no other program opens it meanwhile.
-    HANDLE handle = INVALID_HANDLE_VALUE;
     do {
-        state.temporaryPath = folder + temporaryName();
-        handle = CreateFileW(nativePath(state.temporaryPath).c_str(), GENERIC_WRITE | DELETE, 0,
-                             nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        temporaryPath = folder + temporaryName();
+        handle = CreateFileW(nativePath(temporaryPath).c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                             CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
     } while (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        state.temporaryPath.clear();
+        temporaryPath.clear();
         return systemFailure(error);
     }
     // Deleted when its handle closes until the commit keeps it, so that a program that is ended
     // meanwhile leaves nothing behind. Where the system cannot, the name is removed as usual.
-    state.deletedOnClose = setDeletedOnClose(handle, true);
-    state.body.handle = handle;
-    state.body.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    deletedOnClose = setDeletedOnClose(handle, true);
     return {};
 }
 
-Result<void, SaveFailure> TargetFile::sync() {
-    State& state = *m_state;
+Result<void, SaveFailure> WindowsTargetFileSteps::write(QByteArrayView piece) {
+    for (qsizetype done = 0; done < piece.size();) {
+        DWORD count = 0;
+        const DWORD chunk = DWORD(std::min<qsizetype>(piece.size() - done, 1 << 30));
+        if (!WriteFile(handle, piece.constData() + done, chunk, &count, nullptr))
+            return systemFailure();
+        done += qsizetype(count);
+    }
+    return {};
+}
+
+Result<void, SaveFailure> WindowsTargetFileSteps::sync() {
     // The attributes of the file it replaces instead of the hidden ones, and the data on the
     // disk before it replaces anything, so that a crash leaves the old file or the whole new
     // one.
     FILE_BASIC_INFO information{};
-    information.FileAttributes = state.attributes;
-    if (!SetFileInformationByHandle(state.body.handle, FileBasicInfo, &information,
-                                    sizeof information) ||
-        !FlushFileBuffers(state.body.handle))
+    information.FileAttributes = attributes;
+    if (!SetFileInformationByHandle(handle, FileBasicInfo, &information, sizeof information) ||
+        !FlushFileBuffers(handle))
         return systemFailure();
     return {};
 }
 
-Result<void, SaveFailure> TargetFile::commit() {
-    State& state = *m_state;
-    if (state.deletedOnClose && !setDeletedOnClose(state.body.handle, false)) {
+Result<void, SaveFailure> WindowsTargetFileSteps::commit() {
+    if (deletedOnClose && !setDeletedOnClose(handle, false)) {
         const DWORD error = GetLastError();
-        state.discard();
+        discard();
         return systemFailure(error);
     }
-    state.closeBody();
+    closeHandle();
     // The rename is on the disk before it returns; a failure leaves the old file as it was.
-    if (!MoveFileExW(nativePath(state.temporaryPath).c_str(), nativePath(state.finalPath).c_str(),
+    if (!MoveFileExW(nativePath(temporaryPath).c_str(), nativePath(finalPath).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD error = GetLastError();
-        state.discard();
+        discard();
         return systemFailure(error);
     }
-    state.temporaryPath.clear();
+    temporaryPath.clear();
     return {};
+}
+
+} // namespace
+
+std::unique_ptr<TargetFileSteps> systemTargetFileSteps(const QString& path) {
+    return std::make_unique<WindowsTargetFileSteps>(path);
 }

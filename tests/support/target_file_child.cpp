@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     TargetFile file(QCoreApplication::arguments().value(1));
-    if (!file.open() || file.device().write("part of a picture") < 0)
+    if (!file.open().get() || file.device().write("part of a picture") < 0)
         return 1;
     std::puts("writing");
     std::fflush(stdout);
