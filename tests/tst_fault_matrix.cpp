@@ -3,6 +3,7 @@
 // file that stood at the target as it was, no temporary file beside it, and the description list
 // untouched. A program that is ended during its download leaves the folder as it was too.
 #include "Application.h"
+#include "libraries/TovrelSupport/TovrelSupport.h"
 #include "support/FileContents.h"
 #include "support/FileStatus.h"
 #include "support/frmMainTestAccess.h"
@@ -11,18 +12,26 @@
 #include "support/TestHttpServer.h"
 #include "support/WindowFixture.h"
 
+#include <condition_variable>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <linux/fs.h>
+#include <mutex>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 
 using Reply = TestHttpServer::Reply;
@@ -215,11 +224,101 @@ Reply cutAfter(qint64 bytes, TestHttpServer::Framing framing, TestHttpServer::En
     return reply;
 }
 
+// A small ext4 file system of its own on a loop device, mounted at the folder, which the test
+// freezes as a disk that stops answering. It is thawed again whatever happens, by a watchdog at
+// the latest, so that a program that waits for the disk fails its steps instead of hanging.
+class FreezableDisk {
+public:
+    FreezableDisk(const QString& folder, const QString& image) : m_folder(folder) {
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(qint64{64} * 1024 * 1024))
+            return;
+        file.close();
+        m_mounted = QProcess::execute(QStringLiteral("mkfs.ext4"),
+                                      {QStringLiteral("-q"), QStringLiteral("-F"), image}) == 0 &&
+                    QProcess::execute(
+                        QStringLiteral("mount"),
+                        {QStringLiteral("-o"), QStringLiteral("loop,noatime"), image, folder}) == 0;
+        if (m_mounted)
+            m_descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    }
+    ~FreezableDisk() {
+        thaw();
+        if (m_watchdog.joinable())
+            m_watchdog.join();
+        if (m_descriptor >= 0)
+            ::close(m_descriptor);
+        if (m_mounted)
+            umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+    }
+    FreezableDisk(const FreezableDisk&) = delete;
+    FreezableDisk& operator=(const FreezableDisk&) = delete;
+
+    bool mounted() const { return m_descriptor >= 0; }
+
+    bool freeze() {
+        if (ioctl(m_descriptor, FIFREEZE, 0) != 0)
+            return false;
+        std::unique_lock lock(m_mutex);
+        m_frozen = true;
+        if (!m_watchdog.joinable())
+            m_watchdog = std::thread([this] {
+                std::unique_lock waiting(m_mutex);
+                if (!m_thawed.wait_for(waiting, WatchdogLimit, [this] { return !m_frozen; }))
+                    thawLocked();
+            });
+        return true;
+    }
+    void thaw() {
+        std::unique_lock lock(m_mutex);
+        thawLocked();
+    }
+    bool frozen() const {
+        std::unique_lock lock(m_mutex);
+        return m_frozen;
+    }
+
+private:
+    // Long past any answer that comes at once.
+    static constexpr auto WatchdogLimit = std::chrono::seconds(20);
+
+    void thawLocked() {
+        if (m_frozen)
+            ioctl(m_descriptor, FITHAW, 0);
+        m_frozen = false;
+        m_thawed.notify_all();
+    }
+
+    QString m_folder;
+    bool m_mounted = false;
+    int m_descriptor = -1;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_thawed;
+    bool m_frozen = false;
+    std::thread m_watchdog;
+};
+
+// Whether the folder's file system keeps an origin mark at all.
+bool keepsMarks(const QString& folder) {
+    const QString probe = folder + QStringLiteral("/mark probe");
+    const bool kept =
+        writeFileContents(probe, {}) &&
+        setxattr(QFile::encodeName(probe).constData(), "user.xdg.origin.url", "x", 1, 0) == 0;
+    QFile::remove(probe);
+    return kept;
+}
+
+// When the disk stops answering.
+enum class Freeze { BeforeTheSave, OnceTheFirstBlockShows, OnceTheHeldPartShows };
+// How long the disk stays frozen before the person or the test acts.
+constexpr int FrozenMs = 300;
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Route>)
 Q_DECLARE_METATYPE(Disk)
 Q_DECLARE_METATYPE(Esc)
+Q_DECLARE_METATYPE(Freeze)
 
 class tst_fault_matrix : public QObject {
     Q_OBJECT
@@ -233,6 +332,9 @@ private slots:
     void faultLeavesNothingChanged();
     void endedDuringTheTransfer_data();
     void endedDuringTheTransfer();
+    void frozenDiskHoldsNothing_data();
+    void frozenDiskHoldsNothing();
+    void renamedFolderKeepsFileMarkAndLine();
 
 private:
     bool m_ownMounts;
@@ -589,6 +691,172 @@ void tst_fault_matrix::endedDuringTheTransfer() {
     QCOMPARE(folderEntries(folder), entriesBefore);
     QCOMPARE(fileContents(target), OldPicture);
     QCOMPARE(fileContents(folder + u'/' + ListName), EarlierLines);
+}
+
+void tst_fault_matrix::frozenDiskHoldsNothing_data() {
+    QTest::addColumn<Freeze>("freeze");
+    QTest::addColumn<int>("bodySize");
+    QTest::addColumn<qint64>("holdAfter"); // where the server waits until the disk is frozen
+    QTest::addColumn<bool>("esc");         // pressed while the disk is frozen
+    QTest::addColumn<bool>("heldShort");   // the caption stays short of the body while frozen
+    QTest::newRow("held in the middle of the body")
+        << Freeze::OnceTheFirstBlockShows << int(BodySize) << qint64{64 * 1024} << false << false;
+    QTest::newRow("held at the end") << Freeze::OnceTheHeldPartShows << int(BodySize)
+                                     << qint64{BodySize - 1024} << false << false;
+    // The network waits for the disk instead of the program taking all it sends.
+    QTest::newRow("held past the pause threshold")
+        << Freeze::OnceTheFirstBlockShows << 16 * 1024 * 1024 << qint64{64 * 1024} << false << true;
+    QTest::newRow("Esc while held, then released")
+        << Freeze::OnceTheFirstBlockShows << int(BodySize) << qint64{64 * 1024} << true << false;
+    QTest::newRow("Esc while held at the end, then released")
+        << Freeze::OnceTheHeldPartShows << int(BodySize) << qint64{BodySize - 1024} << true
+        << false;
+    QTest::newRow("frozen before the file is made, Esc")
+        << Freeze::BeforeTheSave << int(BodySize) << qint64{-1} << true << false;
+}
+
+// The window's thread never waits for the disk: while it is frozen the window stays busy (its
+// caption standing still), and Esc is answered at once, the file given up in the background.
+void tst_fault_matrix::frozenDiskHoldsNothing() {
+    QFETCH(Freeze, freeze);
+    QFETCH(int, bodySize);
+    QFETCH(qint64, holdAfter);
+    QFETCH(bool, esc);
+    QFETCH(bool, heldShort);
+    if (!m_ownMounts)
+        QSKIP("this machine lets the test mount no file system");
+    QTemporaryDir temporary, images;
+    QVERIFY(temporary.isValid() && images.isValid());
+    const QString folder = temporary.path();
+    FreezableDisk disk(folder, images.filePath(QStringLiteral("disk.img")));
+    if (!disk.mounted())
+        QSKIP("this machine lets the test mount no file system of its own");
+    const QString target = folder + u'/' + TargetName;
+    const QString list = folder + u'/' + ListName;
+    QVERIFY(writeFileContents(target, OldPicture));
+    QVERIFY(writeFileContents(list, EarlierLines));
+    const QStringList entriesBefore = folderEntries(folder);
+
+    WindowFixture f;
+    QVERIFY(f.waitExposed());
+    f.dialogs.messageAnswer = false;
+    frmMainTestAccess::setSilenceLimit(f.window, SilenceLimitMs);
+    TestHttpServer server;
+    const QByteArray body = testBody(bodySize);
+    Reply reply = Reply::ok(body);
+    reply.holdAfter = holdAfter;
+    server.route("/a.jpg", reply);
+    const QString heldPart =
+        QStringLiteral("%1 / ").arg(tsFormatLong(holdAfter < 0 ? 0 : holdAfter));
+
+    // What the window shows once the disk has been frozen for a while.
+    QElapsedTimer sinceFrozen;
+    bool lookedWhileFrozen = false;
+    QString captionWhileFrozen;
+    const auto frozenLongEnough = [&] {
+        return sinceFrozen.isValid() && sinceFrozen.elapsed() >= FrozenMs;
+    };
+    const auto lookWhileFrozen = [&] {
+        lookedWhileFrozen = disk.frozen() && f.looksBusy();
+        captionWhileFrozen = f.window.windowTitle();
+    };
+    Steps world;
+    if (freeze == Freeze::BeforeTheSave) {
+        QVERIFY(disk.freeze());
+        sinceFrozen.start();
+    } else {
+        world.add(
+            [&] {
+                return f.showsProgress() && (freeze == Freeze::OnceTheFirstBlockShows ||
+                                             f.window.windowTitle().contains(heldPart));
+            },
+            [&] {
+                QVERIFY(disk.freeze());
+                sinceFrozen.start();
+                server.release();
+            });
+    }
+    if (esc) {
+        f.pressEscWhen(frozenLongEnough, lookWhileFrozen);
+    } else {
+        world.add(frozenLongEnough, [&] {
+            lookWhileFrozen();
+            disk.thaw();
+        });
+    }
+    world.start();
+    const QString url = server.url("/a.jpg");
+    f.downloadDirect(url, target);
+    // Answered while the disk was still frozen.
+    const bool answeredWhileFrozen = disk.frozen();
+    disk.thaw();
+
+    QVERIFY(world.done());
+    QVERIFY(lookedWhileFrozen);
+    QVERIFY(f.atRestAtEveryDialog());
+    // Held back by the disk, the network waited: not all of the body came meanwhile.
+    if (heldShort)
+        QVERIFY2(
+            !captionWhileFrozen.contains(u'[' + tsFormatLong(bodySize) + QStringLiteral(" / ")),
+            qPrintable(captionWhileFrozen));
+    if (!esc) {
+        QCOMPARE(f.dialogs.order, (QStringList{"save", "message"}));
+        QCOMPARE(fileContents(target), body);
+        QCOMPARE(fileContents(list),
+                 EarlierLines + '"' + TargetName.toUtf8() + "\"  " + url.toUtf8() + "\r\n");
+        QCOMPARE(folderEntries(folder), entriesBefore);
+        return;
+    }
+    QVERIFY(answeredWhileFrozen);
+    QCOMPARE(f.dialogs.order, (QStringList{"save", "report"}));
+    QCOMPARE(f.dialogs.reports[0].message, DownloadFailed);
+    QCOMPARE(f.dialogs.reports[0].details, QStringLiteral("Скачивание отменено."));
+    if (freeze == Freeze::BeforeTheSave)
+        QCOMPARE(server.requestCount(), 0);
+    // Once the disk answers, the file that was given up goes, and nothing else changes.
+    QTRY_COMPARE(folderEntries(folder), entriesBefore);
+    QCOMPARE(fileContents(target), OldPicture);
+    QCOMPARE(fileContents(list), EarlierLines);
+}
+
+// The folder is renamed during the download: the file, its mark and its line stay together in
+// it, and the question names the file where it is.
+void tst_fault_matrix::renamedFolderKeepsFileMarkAndLine() {
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QString folder = temporary.path();
+    QVERIFY(QDir(folder).mkdir(QStringLiteral("before")));
+    const QString movedFolder = folder + QStringLiteral("/after");
+    WindowFixture f;
+    QVERIFY(f.waitExposed());
+    f.dialogs.messageAnswer = false;
+    TestHttpServer server;
+    Reply held = Reply::ok(testBody(BodySize));
+    held.holdAfter = 64 * 1024;
+    server.route("/a.jpg", held);
+    Steps world;
+    world.add([&] { return f.showsProgress(); },
+              [&] {
+                  QVERIFY(QDir(folder).rename(QStringLiteral("before"), QStringLiteral("after")));
+                  server.release();
+              });
+    world.start();
+    const QString url = server.url("/a.jpg");
+    f.downloadDirect(url, folder + QStringLiteral("/before/") + TargetName);
+
+    QVERIFY(world.done());
+    QCOMPARE(f.dialogs.order, (QStringList{"save", "message"}));
+    QCOMPARE(folderEntries(folder), QStringList{"after"});
+    QCOMPARE(folderEntries(movedFolder), (QStringList{ListName, TargetName}));
+    const QString saved = movedFolder + u'/' + TargetName;
+    QCOMPARE(fileContents(saved), testBody(BodySize));
+    QCOMPARE(fileContents(movedFolder + u'/' + ListName),
+             '"' + TargetName.toUtf8() + "\"  " + url.toUtf8() + "\r\n");
+    // Where the file system holds no mark, there is none to look at.
+    if (keepsMarks(folder))
+        QCOMPARE(originMark(saved), url.toUtf8());
+    QCOMPARE(f.dialogs.messages[0].text,
+             QStringLiteral("Файл успешно сохранён под именем \"%1\". Открыть?").arg(saved));
 }
 
 int main(int argc, char** argv) {
