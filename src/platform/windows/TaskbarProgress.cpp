@@ -20,34 +20,49 @@ HWND mainWindow() {
 } // namespace
 
 TaskbarProgress::~TaskbarProgress() {
-    if (m_taskbar)
-        m_taskbar->Release();
+    release();
 }
 
 ITaskbarList3* TaskbarProgress::taskbar() {
-    // Made once: without a taskbar (or without COM on this thread) it stays missing.
-    if (!m_tried) {
-        m_tried = true;
-        if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER,
-                                    IID_ITaskbarList3, reinterpret_cast<void**>(&m_taskbar))))
-            m_taskbar = nullptr;
-        else if (FAILED(m_taskbar->HrInit())) {
-            m_taskbar->Release();
-            m_taskbar = nullptr;
-        }
+    if (m_taskbar || m_unavailable)
+        return m_taskbar;
+    // COM is initialised once more for the object, so that it is released while COM lives: the
+    // platform outlives the application, whose end uninitialises COM for Qt.
+    m_comInitialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    if (!m_comInitialised ||
+        FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
+                                reinterpret_cast<void**>(&m_taskbar))))
+        m_taskbar = nullptr;
+    else if (FAILED(m_taskbar->HrInit()))
+        release();
+    // Without a taskbar it stays missing, rather than being asked for at every block.
+    if (!m_taskbar) {
+        m_unavailable = true;
+        release();
     }
     return m_taskbar;
 }
 
+void TaskbarProgress::release() {
+    if (m_taskbar)
+        m_taskbar->Release();
+    m_taskbar = nullptr;
+    if (m_comInitialised)
+        CoUninitialize();
+    m_comInitialised = false;
+}
+
 void TaskbarProgress::show(std::optional<double> done) {
     const HWND window = mainWindow();
+    if (!done) {
+        if (m_taskbar && window)
+            m_taskbar->SetProgressState(window, TBPF_NOPROGRESS);
+        release();
+        return;
+    }
     ITaskbarList3* list = window ? taskbar() : nullptr;
     if (!list)
         return;
-    if (!done) {
-        list->SetProgressState(window, TBPF_NOPROGRESS);
-        return;
-    }
     // In thousandths: finer than any button shows.
     constexpr ULONGLONG Steps = 1000;
     list->SetProgressState(window, TBPF_NORMAL);

@@ -18,7 +18,11 @@ public:
 
 private:
     ITaskbarList3* taskbar();
+    void release();
 
+    // Held only while progress shows (from the first value to nullopt), with a reference of its
+    // own on COM.
     ITaskbarList3* m_taskbar = nullptr;
-    bool m_tried = false;
+    bool m_comInitialised = false;
+    bool m_unavailable = false;
 };
