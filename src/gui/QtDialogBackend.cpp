@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStyle>
+#include <QTextLayout>
 
 namespace {
 
@@ -72,11 +73,43 @@ int captionWidth(const QMessageBox& box) {
     return title.horizontalAdvance(box.windowTitle()) + 5 * titleBarHeight;
 }
 
+// The text with a line break wherever a line would be wider than `width` in `font`: between words
+// where it can, and within a word that is wider by itself (a long path has no blank to break at).
+QString brokenToWidth(const QString& text, const QFont& font, int width) {
+    QStringList lines;
+    for (const QString& paragraph : text.split(u'\n')) {
+        if (paragraph.isEmpty()) {
+            lines << QString();
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            lines << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+    }
+    return lines.join(u'\n');
+}
+
 // Shows the box modally. Its texts are never read as markup: a server's status line, a URL or a
-// file name in them shows as it is, never as a link.
+// file name in them shows as it is, never as a link. No line is wider than half the screen, so
+// that the box, which Qt sizes by its longest line, stays on the screen.
 int run(QMessageBox& box) {
-    for (QLabel* label : box.findChildren<QLabel*>())
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int lineWidth = screen ? screen->availableGeometry().width() / 2 : 0;
+    for (QLabel* label : box.findChildren<QLabel*>()) {
         label->setTextFormat(Qt::PlainText);
+        if (lineWidth <= 0 || label->text().isEmpty())
+            continue;
+        if (const QString broken = brokenToWidth(label->text(), label->font(), lineWidth);
+            broken != label->text())
+            label->setText(broken);
+    }
     // Qt sizes a message box by its texts alone; a spacer across its grid keeps it wide enough
     // for the caption.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
