@@ -138,7 +138,7 @@ void frmMain::Form_KeyDown(qint16 KeyCode, qint16 Shift) {
                               QStringLiteral("Велиса"));
     if (KeyCode == KeyCodes::F1 && Shift == 0) {
         const QString readMe = tsBuildFileName(Application::folder(), QStringLiteral("ReadMe.TXT"));
-        if (!Platform::instance().openDocument(readMe))
+        if (!Platform::instance().openDocument(readMe, windowHandle()))
             Dialogs::critical(QStringLiteral("Не удаётся открыть файл ReadMe.TXT"));
     }
 }

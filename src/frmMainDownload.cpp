@@ -60,7 +60,7 @@ void frmMain::DownloadFile(QString URL) { // NOLINT(performance-unnecessary-valu
     const QString& savedPath = downloaded.value();
     if (Dialogs::question(this, QStringLiteral("Файл успешно сохранён под именем \"%1\". Открыть?")
                                     .arg(QDir::toNativeSeparators(savedPath))))
-        Platform::instance().openDocument(savedPath);
+        Platform::instance().openDocument(savedPath, nullptr);
 }
 
 void frmMain::BlockReceived(QByteArrayView Block, qint64 ReceivedBytes, qint64 TotalBytes,

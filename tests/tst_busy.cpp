@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 using Access = frmMainTestAccess;
 using Reply = TestHttpServer::Reply;
@@ -254,6 +255,10 @@ void tst_busy::idleKeys() {
     QCOMPARE(f->platform.opened,
              opensReadMe ? QStringList{Application::applicationDirPath() + "/ReadMe.TXT"}
                          : QStringList());
+    // The window owns what the desktop tells of the read-me.
+    QCOMPARE(f->platform.owners,
+             opensReadMe ? QList<QWindow*>{f->window.windowHandle()} : QList<QWindow*>());
+    QVERIFY(f->window.windowHandle() || !opensReadMe);
     QVERIFY(f->window.isVisible());
     if (!f->dialogs.abouts.isEmpty()) {
         const AboutInfo& about = f->dialogs.abouts.constFirst();

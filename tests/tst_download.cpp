@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 using Reply = TestHttpServer::Reply;
 Q_DECLARE_METATYPE(TestHttpServer::Reply)
@@ -116,6 +117,8 @@ void tst_download::savesTheBodyByteForByte() {
     QCOMPARE(question.icon, DialogBackend::Icon::Question);
     QCOMPARE(question.buttons, DialogBackend::Buttons::OkCancel);
     QCOMPARE(f->platform.opened, openAnswer ? QStringList{path} : QStringList());
+    // The saved file is opened without an owner window, as the read-me is not.
+    QCOMPARE(f->platform.owners, openAnswer ? QList<QWindow*>{nullptr} : QList<QWindow*>());
     QVERIFY(f->atRestAtEveryDialog());
     // Nothing but the file and its line: no temporary file is left behind.
     QCOMPARE(entries(), (QStringList{"321.jpg", "Descript.ion"}));

@@ -271,7 +271,7 @@ void tst_windows_platform::openDocument() {
                          QStringLiteral("cmd.exe /c echo \"%1\"> \"") + told + u'"');
         classes.sync();
     }
-    QCOMPARE(Platform::instance().openDocument(document), opened);
+    QCOMPARE(Platform::instance().openDocument(document, nullptr), opened);
     if (opened) {
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(told), 30000);
         QTRY_VERIFY(fileContents(told).contains("vexmortest"));

@@ -20,8 +20,9 @@ public:
     virtual ~Platform() = default;
 
     // Opens the file with the desktop's program for its type and returns at once; false when
-    // the file is missing or the desktop has nothing to open it with.
-    virtual bool openDocument(const QString& path) = 0;
+    // the file is missing or the desktop has nothing to open it with. `owner`, where given, is
+    // the window that the desktop's messages about it stand over.
+    virtual bool openDocument(const QString& path, QWindow* owner) = 0;
 
     // The desktop's background as the desktop shows it on `screens` (in screen pixels), read
     // anew. Slow (files, other programs): call it away from the user-interface thread.

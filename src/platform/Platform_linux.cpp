@@ -20,7 +20,7 @@ namespace {
 
 class LinuxPlatform final : public Platform {
 public:
-    bool openDocument(const QString& path) override {
+    bool openDocument(const QString& path, QWindow* /*owner*/) override {
         // The desktop's opener starts in the background and reports nothing back, so a missing
         // file is told here, as a desktop that opens files itself would.
         if (!QFileInfo(path).isFile())

@@ -9,15 +9,17 @@
 #include <fcntl.h>
 #include <io.h>
 #include <QFile>
+#include <QWindow>
 #include <windows.h>
 
 namespace {
 
 class WindowsPlatform final : public Platform {
 public:
-    bool openDocument(const QString& path) override {
-        const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
-            nullptr, L"open", nativePath(path).c_str(), nullptr, nullptr, SW_SHOWDEFAULT));
+    bool openDocument(const QString& path, QWindow* owner) override {
+        const auto result = reinterpret_cast<INT_PTR>(
+            ShellExecuteW(owner ? reinterpret_cast<HWND>(owner->winId()) : nullptr, L"open",
+                          nativePath(path).c_str(), nullptr, nullptr, SW_SHOWDEFAULT));
         return result > 32;
     }
 

@@ -4,6 +4,7 @@
 
 #include "platform/Platform.h"
 
+#include <QList>
 #include <QStringList>
 
 class RecordingPlatform : public Platform {
@@ -13,9 +14,11 @@ public:
 
     bool openAnswer = true;
     QStringList opened;
+    QList<QWindow*> owners; // the owner window of each opened document
 
-    bool openDocument(const QString& path) override {
+    bool openDocument(const QString& path, QWindow* owner) override {
         opened.append(path);
+        owners.append(owner);
         return openAnswer;
     }
 
