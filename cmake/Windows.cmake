@@ -49,6 +49,11 @@ install(CODE "
     include(\"${PROJECT_SOURCE_DIR}/cmake/WindowsRuntimeDlls.cmake\")
 ")
 
+# The program loads libcurl from its own folder only: the built program and the tests find it
+# beside them, as the installed program does.
+file(COPY ${curl_dll} DESTINATION ${PROJECT_BINARY_DIR})
+file(COPY ${curl_dll} DESTINATION ${PROJECT_BINARY_DIR}/tests)
+
 # The tests run under Wine, with the folders of the DLLs on the program's PATH.
 get_filename_component(curl_bin_folder "${curl_dll}" DIRECTORY)
 set(wine_path ${qt_bin_folder} ${curl_bin_folder} ${VEXMOR_MINGW_RUNTIME_FOLDERS})

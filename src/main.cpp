@@ -3,6 +3,7 @@
 #include "gui/DesktopBackdrop.h"
 #include "libraries/LibraryError.h"
 #include "modMain.h"
+#include "platform/Platform.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -144,6 +145,7 @@ std::optional<int> answerCommandLine(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    restrictLibrarySearch();
     if (argc > 1) {
         if (const std::optional<int> status = answerCommandLine(argc, argv))
             return *status;

@@ -81,6 +81,12 @@ public:
 // This platform's services, from the one implementation file that the build chose.
 std::unique_ptr<Platform> createPlatform();
 
+// Has the system look for the libraries that the program loads in the program's own folder and
+// its own system folder only, never in the current folder or on PATH, where anyone may have put
+// a library of such a name (Windows; Linux never looks there). First thing in main, before any
+// library is loaded.
+void restrictLibrarySearch();
+
 // Whether the program chooses among the window systems that Qt reaches here: X11 and Wayland, by
 // $DISPLAY and $WAYLAND_DISPLAY. Windows has one, and there those variables name other programs'
 // displays (Wine's, or an X server's for Windows).

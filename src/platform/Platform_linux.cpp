@@ -103,6 +103,8 @@ std::unique_ptr<Platform> createPlatform() {
     return std::make_unique<LinuxPlatform>();
 }
 
+void restrictLibrarySearch() {}
+
 bool choosesWindowSystem() {
     return true;
 }

@@ -115,6 +115,10 @@ std::unique_ptr<Platform> createPlatform() {
     return std::make_unique<WindowsPlatform>();
 }
 
+void restrictLibrarySearch() {
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 bool choosesWindowSystem() {
     return false;
 }

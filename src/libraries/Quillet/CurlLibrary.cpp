@@ -2,6 +2,7 @@
 
 #include "libraries/Quillet/FailureReasons.h"
 
+#include <QCoreApplication>
 #include <QLibrary>
 
 namespace {
@@ -19,11 +20,18 @@ template <typename Function> bool resolve(QLibrary& library, const char* name, F
     return symbol;
 }
 
+// The file is the build's choice for its platform: libcurl.so.4 where the system keeps it, or
+// libcurl.dll by its whole path in the program's folder. By name alone Windows would also look in
+// the current folder and on PATH, and Qt tries "libcurl.dll.dll" there first.
+QString libraryFile() {
+    const QString name = QStringLiteral(VEXMOR_CURL_LIBRARY);
+    return VEXMOR_CURL_BESIDE_PROGRAM ? QCoreApplication::applicationDirPath() + u'/' + name : name;
+}
+
 Loaded loadOnce() {
-    // The file is the build's choice for its platform (libcurl.so.4, libcurl.dll). Kept loaded
-    // until the program ends. Local: neither libcurl's symbols nor those of the libraries it
-    // brings mix with the program's.
-    static QLibrary library(QStringLiteral(VEXMOR_CURL_LIBRARY));
+    // Kept loaded until the program ends. Local: neither libcurl's symbols nor those of the
+    // libraries it brings mix with the program's.
+    static QLibrary library(libraryFile());
     library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     if (!library.load())
         return loadFailure(library.errorString());
