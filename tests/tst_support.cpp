@@ -2,9 +2,37 @@
 #include "libraries/TovrelSupport/TovrelSupport.h"
 #include "libraries/TovrelSupport/TovrelSupportWindows.h"
 
+#include <QDir>
 #include <QFile>
+#include <QOperatingSystemVersion>
 #include <QTemporaryDir>
 #include <QTest>
+#ifdef Q_OS_WIN
+#include "support/WindowsFileAttributes.h"
+#endif
+
+namespace {
+
+// Wine keeps Windows' names on a Linux file system, which takes 255 bytes of UTF-8 where NTFS
+// takes 255 UTF-16 units: there a longer name cannot be created.
+bool longerThanWineTakes(const QString& name) {
+#ifdef Q_OS_WIN
+    return underWine() && name.toUtf8().size() > 255;
+#else
+    Q_UNUSED(name);
+    return false;
+#endif
+}
+
+// Whether a file of that name can be created, and is then listed under that very name.
+bool createsAFileOfThatName(const QString& name) {
+    QTemporaryDir folder;
+    QFile file(folder.filePath(name));
+    return file.open(QIODevice::WriteOnly) &&
+           QDir(folder.path()).entryList(QDir::Files | QDir::Hidden) == QStringList{name};
+}
+
+} // namespace
 
 class tst_support : public QObject {
     Q_OBJECT
@@ -14,6 +42,8 @@ private slots:
     void formatLong();
     void fileName_data();
     void fileName();
+    void fileNameAsTheSystemTakesIt_data();
+    void fileNameAsTheSystemTakesIt();
     void buildFileName_data();
     void buildFileName();
     void filePathJoinsBackToThePath();
@@ -79,20 +109,13 @@ void tst_support::fileName_data() {
     // A name that no file system takes: half a character.
     QTest::newRow("lone surrogate") << QStringLiteral("pictures/a") + QChar(0xD800) + "b.jpg"
                                     << "";
-    // A name is cut after its last whole character within 255 bytes of UTF-8.
+    // A name is cut after its last whole character within 255 units: on Linux bytes of UTF-8, on
+    // Windows UTF-16 units; in ASCII both are the same (the other rows are below).
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // 4 bytes, 2 UTF-16 units
-    const QString ka = QStringLiteral("к");                      // 2 bytes
-    const QString euro = QStringLiteral("€");                    // 3 bytes
     QTest::newRow("255 bytes kept") << "http://h/" + QString(255, u'a') << QString(255, u'a');
     QTest::newRow("256 bytes") << "http://h/" + QString(256, u'a') << QString(255, u'a');
-    QTest::newRow("emoji not split") << "http://h/" + emoji.repeated(128) << emoji.repeated(63);
-    QTest::newRow("emoji after three letters")
-        << "http://h/aaa" + emoji.repeated(100) << "aaa" + emoji.repeated(63);
     QTest::newRow("emoji across the 255th UTF-16 unit")
         << "http://h/" + QString(254, u'a') + emoji << QString(254, u'a');
-    QTest::newRow("three-byte characters") << "http://h/" + euro.repeated(100) << euro.repeated(85);
-    QTest::newRow("percent-encoded cyrillic, 8 000 000 bytes")
-        << "http://h/" + QStringLiteral("%D0%BA").repeated(8'000'000 / 6) << ka.repeated(127);
     QTest::newRow("8 000 000 letters, blanks at both ends")
         << "http://h/%20%20" + QString(8'000'000, u'a') + "%20.jpg" << QString(255, u'a');
     QTest::newRow("long blanks around a short name")
@@ -109,12 +132,55 @@ void tst_support::fileName() {
     QFETCH(QString, expected);
     const QString name = tsGetFileName(input);
     QCOMPARE(name, expected);
-    // A proposed name is one that the file system takes.
-    if (!name.isEmpty()) {
-        QTemporaryDir folder;
-        QFile file(folder.filePath(name));
-        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
-    }
+    // A proposed name is one that the file system takes as it stands.
+    if (!name.isEmpty())
+        QVERIFY(createsAFileOfThatName(name));
+}
+
+void tst_support::fileNameAsTheSystemTakesIt_data() {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("onLinux");
+    QTest::addColumn<QString>("onWindows");
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // 4 bytes, 2 UTF-16 units
+    const QString ka = QStringLiteral("к");                      // 2 bytes
+    const QString euro = QStringLiteral("€");                    // 3 bytes
+    // Names are measured in the file system's own unit: 255 bytes of UTF-8 on Linux, 255 UTF-16
+    // units on Windows (NTFS).
+    QTest::newRow("emoji not split")
+        << "http://h/" + emoji.repeated(128) << emoji.repeated(63) << emoji.repeated(127);
+    QTest::newRow("emoji after three letters")
+        << "http://h/aaa" + emoji.repeated(100) << "aaa" + emoji.repeated(63)
+        << "aaa" + emoji.repeated(100);
+    QTest::newRow("three-byte characters")
+        << "http://h/" + euro.repeated(100) << euro.repeated(85) << euro.repeated(100);
+    QTest::newRow("percent-encoded cyrillic, 8 000 000 bytes")
+        << "http://h/" + QStringLiteral("%D0%BA").repeated(8'000'000 / 6) << ka.repeated(127)
+        << ka.repeated(255);
+    // 264 bytes of UTF-8, 134 UTF-16 units: a name that only Windows takes.
+    QTest::newRow("130 Cyrillic letters saved")
+        << "/home/user/" + ka.repeated(130) + ".jpg" << QString() << ka.repeated(130) + ".jpg";
+    // Windows drops trailing dots and blanks from the name it creates.
+    QTest::newRow("trailing dot") << "http://h/a/a.jpg."
+                                  << "a.jpg."
+                                  << "a.jpg";
+    QTest::newRow("trailing blank and dots") << "http://h/a/b.jpg%20.%20.."
+                                             << "b.jpg . .."
+                                             << "b.jpg";
+    QTest::newRow("only dots") << "http://h/a/..."
+                               << "..."
+                               << "";
+    QTest::newRow("path with a trailing dot") << "/home/user/a.jpg."
+                                              << "a.jpg."
+                                              << "a.jpg";
+}
+
+void tst_support::fileNameAsTheSystemTakesIt() {
+    QFETCH(QString, input);
+    const bool windows = QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows;
+    const QString name = tsGetFileName(input);
+    QTEST(name, windows ? "onWindows" : "onLinux");
+    if (!name.isEmpty() && !longerThanWineTakes(name))
+        QVERIFY(createsAFileOfThatName(name));
 }
 
 void tst_support::buildFileName_data() {

@@ -26,36 +26,55 @@ bool looksLikeUrl(const QString& text) {
     return true;
 }
 
-constexpr qsizetype MaxNameBytes = 255;
+// The file system's names as the build's system has them: Windows keeps them in UTF-16 (not in
+// the ANSI code page of QFile::encodeName there) and drops trailing dots and blanks from a name
+// it creates; Linux keeps them in UTF-8.
+constexpr bool WindowsNames = VEXMOR_WINDOWS_FILE_NAMES;
+
+// The longest name, in the file system's own unit: UTF-16 units on Windows (NTFS), bytes of
+// UTF-8 on Linux.
+constexpr qsizetype MaxNameUnits = 255;
+
+// The size of a name without a lone surrogate, in the file system's unit.
+qsizetype nameSize(QStringView name) {
+    return WindowsNames ? name.size() : name.toUtf8().size();
+}
+
+// What Windows drops from the end of a name it creates.
+bool isDroppedAtEnd(QChar c) {
+    return WindowsNames && (c == u'.' || c == u' ');
+}
+
+QStringView withoutDroppedEnd(QStringView name) {
+    while (!name.isEmpty() && isDroppedAtEnd(name.back()))
+        name.chop(1);
+    return name;
+}
 
 // The name when the file system takes it as it stands, else empty.
 QString validOrEmpty(const QString& name) {
     if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..") ||
-        name.contains(u'/') || name.contains(QChar(0)))
-        return {};
-    // Linux keeps names in UTF-8, Windows in UTF-16 (not in the ANSI code page of
-    // QFile::encodeName there): a name within MaxNameBytes of UTF-8, without a lone surrogate,
-    // fits either.
-    const QByteArray utf8 = name.toUtf8();
-    if (utf8.size() > MaxNameBytes || QString::fromUtf8(utf8) != name)
+        name.contains(u'/') || name.contains(QChar(0)) || !QStringView(name).isValidUtf16() ||
+        nameSize(name) > MaxNameUnits || withoutDroppedEnd(name).size() != name.size())
         return {};
     return name;
 }
 
-// A longer name cannot be created. File systems take MaxNameBytes bytes of UTF-8 (Linux) or as
-// many UTF-16 units (Windows), and a name never has more units than bytes, so a name within that
-// many bytes of UTF-8 fits either. It is cut in one step, after its last whole character there.
+// A longer name cannot be created. It is cut in one step, after its last whole character within
+// MaxNameUnits.
 QString shortened(QStringView name) {
-    // Every character takes one byte at least: nothing after the first MaxNameBytes units fits.
-    QStringView start = name.first(std::min(name.size(), MaxNameBytes));
+    // Every character takes one unit at least: nothing after the first MaxNameUnits fits.
+    QStringView start = name.first(std::min(name.size(), MaxNameUnits));
     if (start.size() < name.size() && start.back().isHighSurrogate())
         start.chop(1);
+    if (WindowsNames)
+        return start.toString();
     const QByteArray utf8 = start.toUtf8();
-    if (utf8.size() <= MaxNameBytes)
+    if (utf8.size() <= MaxNameUnits)
         return start.toString();
     // The bytes that go on a UTF-8 sequence are 10xxxxxx; the cut goes before the one that
     // begins the sequence which would not fit whole.
-    qsizetype cut = MaxNameBytes;
+    qsizetype cut = MaxNameUnits;
     while ((static_cast<unsigned char>(utf8.at(cut)) & 0xC0) == 0x80)
         --cut;
     return QString::fromUtf8(utf8.first(cut));
@@ -80,10 +99,11 @@ qsizetype leadingWhiteSpace(QStringView text) {
     return length;
 }
 
-// White space is left out at the start and at the end of what is kept.
+// White space is left out at the start and at the end of what is kept, and on Windows the dots
+// and blanks that it would drop.
 QString toValidFileName(QStringView name) {
     QString kept = shortened(name.sliced(leadingWhiteSpace(name)));
-    while (!kept.isEmpty() && isTrimmed(kept.back()))
+    while (!kept.isEmpty() && (isTrimmed(kept.back()) || isDroppedAtEnd(kept.back())))
         kept.chop(1);
     // Every replaced character is one byte of UTF-8, as "_" is.
     for (QChar& c : kept) {
@@ -94,8 +114,8 @@ QString toValidFileName(QStringView name) {
 }
 
 // The percent-decoded text as far as a file name can come from it: its white space at the start
-// and MaxNameBytes units after that, or all of it. A part of millions of bytes is not decoded
-// whole for the few that make the name.
+// and MaxNameUnits UTF-16 units after that, or all of it. A part of millions of bytes is not
+// decoded whole for the few that make the name.
 QString decodedNameStart(QStringView encoded) {
     for (qsizetype length = 4096;; length *= 2) {
         if (length >= encoded.size())
@@ -106,7 +126,7 @@ QString decodedNameStart(QStringView encoded) {
             start.truncate(percent);
         QString decoded = QUrl::fromPercentEncoding(start.toUtf8());
         // A character cut at the end decodes wrongly; the margin keeps it out of the name.
-        if (decoded.size() - leadingWhiteSpace(decoded) >= MaxNameBytes + 8)
+        if (decoded.size() - leadingWhiteSpace(decoded) >= MaxNameUnits + 8)
             return decoded;
     }
 }
@@ -142,7 +162,8 @@ QString tsFormatLong(qint64 number) {
 QString tsGetFileName(const QString& pathOrUrl) {
     if (looksLikeUrl(pathOrUrl))
         return toValidFileName(lastUrlPathPart(pathOrUrl));
-    return validOrEmpty(QFileInfo(pathOrUrl).fileName());
+    // The name that the file has: Windows dropped the end of the name that was given.
+    return validOrEmpty(withoutDroppedEnd(QFileInfo(pathOrUrl).fileName()).toString());
 }
 
 QString tsGetFilePath(const QString& fullPath) {

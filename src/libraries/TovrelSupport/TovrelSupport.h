@@ -16,7 +16,9 @@ QString tsFormatLong(qint64 number);
 // For a path, the file's name without its folder. For a URL (scheme "://"), the last part of its
 // path, without query or fragment, percent-decoded, with every character that a file name cannot
 // hold replaced by "_", without white space at either end, and cut after its last whole character
-// within 255 bytes of UTF-8. The result is either empty (nothing to propose) or a valid file name.
+// within 255 units of the file system (bytes of UTF-8 on Linux, UTF-16 units on Windows). On
+// Windows either is without the trailing dots and blanks that Windows drops from a name it
+// creates. The result is either empty (nothing to propose) or a valid file name.
 QString tsGetFileName(const QString& pathOrUrl);
 
 // The folder of a full file path, in a form that tsBuildFileName accepts.
