@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStringEncoder>
 
 namespace {
 const QString ListName = QStringLiteral("Descript.ion");
@@ -22,12 +21,14 @@ QString DescriptionList::path(const QString& folder) {
 }
 
 QByteArray DescriptionList::line(const QString& fileName, const QString& url) {
+    if (fileName.isEmpty())
+        return {};
     for (const QString& field : {fileName, url}) {
         if (field.contains(u'\r') || field.contains(u'\n') || field.contains(QChar(0)))
             return {};
     }
-    QStringEncoder toLocale(QStringConverter::System);
-    return toLocale(u'"' + fileName + QStringLiteral("\"  ") + url + QStringLiteral("\r\n"));
+    return inSystemCodePage(u'"' + fileName + QStringLiteral("\"  ") + url + QStringLiteral("\r\n"))
+        .value_or(QByteArray());
 }
 
 bool DescriptionList::isListName(const QString& fileName) {
@@ -36,8 +37,14 @@ bool DescriptionList::isListName(const QString& fileName) {
 
 void DescriptionList::add(const QString& savedPath, const QString& url) {
     const QString fileName = tsGetFileName(savedPath);
-    const QByteArray text = line(fileName, url);
-    if (text.isEmpty() || isListName(fileName))
+    if (isListName(fileName))
+        return;
+    QByteArray text = line(fileName, url);
+    // A name that the code page cannot hold is listed by the file's short name, where the volume
+    // keeps one: a wrong name could be another file's.
+    if (text.isEmpty())
+        text = line(shortFileName(savedPath), url);
+    if (text.isEmpty())
         return;
     const QString listPath = path(tsGetFilePath(savedPath));
     // A saved file that is the list under another name (a link to it) keeps the server's bytes.

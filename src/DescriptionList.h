@@ -11,8 +11,9 @@ namespace DescriptionList {
 // otherwise "Descript.ion". May be a folder of that name, which then takes no line.
 QString path(const QString& folder);
 
-// The line for the file, in the locale's encoding, ended by CR LF; empty when the name or the
-// URL holds a line break or NUL, which would break the one line per file.
+// The line for the file, in the system's 8-bit code page, ended by CR LF; empty when the name is
+// empty, when the name or the URL holds a line break or NUL, which would break the one line per
+// file, and when the code page cannot hold them exactly.
 QByteArray line(const QString& fileName, const QString& url);
 
 // Whether the file name is that of a description list, in any letter case.
@@ -22,8 +23,10 @@ bool isListName(const QString& fileName);
 // the list is left hidden and writable. Earlier lines are never touched, and a last line
 // without its line end is ended first. Only the folder's own regular file is a list: a link, a
 // file with further hard links or a special file of that name is left alone, and a saved file
-// that is itself a list (by its name, or through a link) gets no line. Silent: a list that cannot
-// be written stays as it was, also when only part of the line would fit.
+// that is itself a list (by its name, or through a link) gets no line. A name that the code page
+// cannot hold is listed by the file's short name where the volume keeps one that it can, and
+// otherwise not at all. Silent: a list that cannot be written stays as it was, also when only part
+// of the line would fit.
 void add(const QString& savedPath, const QString& url);
 
 } // namespace DescriptionList

@@ -75,6 +75,11 @@ void tst_descriptionlist::line_data() {
     QTest::newRow("LF in the URL") << "a.jpg"
                                    << "http://h.example/\n"
                                    << QByteArray();
+    // No line without a name, nor with a name that the locale's encoding cannot hold.
+    QTest::newRow("empty name") << ""
+                                << "http://h.example/a.jpg" << QByteArray();
+    QTest::newRow("lone surrogate in the name") << QStringLiteral("a") + QChar(0xD800) + ".jpg"
+                                                << "http://h.example/a.jpg" << QByteArray();
 }
 
 void tst_descriptionlist::line() {

@@ -19,15 +19,11 @@ namespace {
 
 const QString Url = QStringLiteral("http://img.vexmor.com/anime/img/321.jpg");
 
-// The text in the system's ANSI code page, as the Windows functions ending in "A" take it.
-QByteArray inAnsiCodePage(const QString& text) {
-    const std::wstring wide = text.toStdWString();
-    const int size =
-        WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
-    QByteArray bytes(size, Qt::Uninitialized);
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), bytes.data(), size, nullptr,
-                        nullptr);
-    return bytes;
+// Why a test of the line's bytes, which are those of code page 1251, cannot run here; empty
+// where it can: a Russian Windows, or Wine started under a Russian locale.
+QString withoutCodePage1251() {
+    return GetACP() == 1251 ? QString()
+                            : QStringLiteral("The ANSI code page is %1, not 1251").arg(GetACP());
 }
 
 } // namespace
@@ -42,6 +38,8 @@ private slots:
     void descriptionListHiddenOnly();
     void descriptionListLineInTheAnsiCodePage_data();
     void descriptionListLineInTheAnsiCodePage();
+    void descriptionListNamesTheSavedFile_data();
+    void descriptionListNamesTheSavedFile();
     void plantedListsLeftAlone_data();
     void plantedListsLeftAlone();
     void devicesAreNotOpened_data();
@@ -140,25 +138,78 @@ void tst_windows_platform::descriptionListHiddenOnly() {
 
 void tst_windows_platform::descriptionListLineInTheAnsiCodePage_data() {
     QTest::addColumn<QString>("fileName");
-    QTest::addColumn<QByteArray>("inCodePage1251");
-    QTest::newRow("Latin") << "321.jpg" << QByteArray("\"321.jpg\"  ");
-    QTest::newRow("Cyrillic") << "моя картинка.jpg"
-                              << QByteArray("\"\xEC\xEE\xFF \xEA\xE0\xF0\xF2\xE8\xED\xEA\xE0"
-                                            ".jpg\"  ");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QByteArray>("inCodePage1251"); // empty: no line
+    QTest::newRow("Latin") << "321.jpg" << Url << "\"321.jpg\"  " + Url.toLatin1() + "\r\n";
+    QTest::newRow("Cyrillic") << "моя картинка.jpg" << Url
+                              << "\"\xEC\xEE\xFF \xEA\xE0\xF0\xF2\xE8\xED\xEA\xE0.jpg\"  " +
+                                     Url.toLatin1() + "\r\n";
+    QTest::newRow("Ё, № and € of the page") << "Ёж №1 за 5€.jpg" << Url
+                                            << "\"\xA8\xE6 \xB9"
+                                               "1 \xE7\xE0 5\x88.jpg\"  " +
+                                                   Url.toLatin1() + "\r\n";
+    // Characters that the page lacks are never replaced ("??.jpg") nor approximated ("cafe.jpg",
+    // which may be another file's name).
+    QTest::newRow("Chinese") << "图片.jpg" << Url << QByteArray();
+    QTest::newRow("emoji") << "😀.jpg" << Url << QByteArray();
+    QTest::newRow("Latin with an accent") << "café.jpg" << Url << QByteArray();
+    QTest::newRow("lone surrogate")
+        << QStringLiteral("a") + QChar(0xD800) + ".jpg" << Url << QByteArray();
+    QTest::newRow("URL outside the page")
+        << "321.jpg" << QStringLiteral("http://h.example/café.jpg") << QByteArray();
 }
 
-// The line is in the code page of the "A" functions, whichever the system has. The Cyrillic
-// bytes themselves can only be shown where that is 1251: a Russian Windows, or Wine started
-// under a Russian locale.
+// The line is in the code page of the "A" functions, whichever the system has; the bytes here are
+// those of code page 1251.
 void tst_windows_platform::descriptionListLineInTheAnsiCodePage() {
     QFETCH(QString, fileName);
-    QFETCH(QByteArray, inCodePage1251);
-    const QByteArray line = DescriptionList::line(fileName, Url);
-    QCOMPARE(line, inAnsiCodePage(u'"' + fileName + QStringLiteral("\"  ") + Url +
-                                  QStringLiteral("\r\n")));
-    if (GetACP() != 1251)
-        QSKIP(qPrintable(QStringLiteral("The ANSI code page is %1, not 1251").arg(GetACP())));
-    QCOMPARE(line, inCodePage1251 + Url.toLatin1() + "\r\n");
+    QFETCH(QString, url);
+    if (const QString why = withoutCodePage1251(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QTEST(DescriptionList::line(fileName, url), "inCodePage1251");
+}
+
+void tst_windows_platform::descriptionListNamesTheSavedFile_data() {
+    QTest::addColumn<QString>("savedName");
+    QTest::addColumn<QByteArray>("listedName"); // empty: the file's short name
+    // 134 UTF-16 units, which NTFS takes; 264 bytes of UTF-8.
+    QTest::newRow("130 Cyrillic letters")
+        << QStringLiteral("к").repeated(130) + ".jpg" << QByteArray(130, '\xEA') + ".jpg";
+    QTest::newRow("Chinese") << "图片.jpg" << QByteArray();
+    QTest::newRow("emoji") << "😀.jpg" << QByteArray();
+    QTest::newRow("Latin with an accent") << "café.jpg" << QByteArray();
+}
+
+// A saved file whose name the code page cannot hold is listed by its short name, which names
+// that very file; no line is ever without a name.
+void tst_windows_platform::descriptionListNamesTheSavedFile() {
+    QFETCH(QString, savedName);
+    QFETCH(QByteArray, listedName);
+    if (const QString why = withoutCodePage1251(); !why.isEmpty())
+        QSKIP(qPrintable(why));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // A file that an approximated name would name.
+    QVERIFY(writeFileContents(folder.filePath(QStringLiteral("cafe.jpg")), "another picture"));
+    const QString saved = folder.filePath(savedName);
+    // Wine keeps names on a Linux file system, which takes 255 bytes of UTF-8: the line is
+    // still made for the name as Windows would have it.
+    QVERIFY(writeFileContents(saved, "the picture") ||
+            (underWine() && savedName.toUtf8().size() > 255));
+
+    DescriptionList::add(saved, Url);
+    const QByteArray list = fileContents(folder.filePath(QStringLiteral("Descript.ion")));
+    const QByteArray ending = "\"  " + Url.toLatin1() + "\r\n";
+    QVERIFY2(list.startsWith('"') && list.endsWith(ending) && list.count('\n') == 1,
+             list.constData());
+    const QByteArray name = list.mid(1, list.size() - 1 - ending.size());
+    if (!listedName.isEmpty()) {
+        QCOMPARE(name, listedName);
+        return;
+    }
+    // The short name is the volume's; what matters is that it leads to the saved file.
+    QVERIFY2(!name.isEmpty() && !name.contains('?'), name.constData());
+    QCOMPARE(fileContents(folder.filePath(QString::fromLatin1(name))), QByteArray("the picture"));
 }
 
 void tst_windows_platform::plantedListsLeftAlone_data() {

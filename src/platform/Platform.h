@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <QByteArray>
 #include <QIODevice>
 #include <QString>
 
@@ -95,3 +96,12 @@ bool choosesWindowSystem();
 // The file dialog's pattern for every file name: "*.*" where the dialog reads it so (Windows),
 // "*" where "*.*" would hide the names without a dot.
 QString everyFilePattern();
+
+// The text in the system's 8-bit code page (on Windows the ANSI code page of the functions whose
+// names end in "A", elsewhere the locale's encoding); nullopt where the page cannot hold it
+// exactly, as no character may be replaced or approximated ("é" by "e").
+std::optional<QByteArray> inSystemCodePage(const QString& text);
+
+// The name of the existing file at `path` in the short 8.3 form that its volume keeps beside a
+// longer one (Windows); empty where there is none.
+QString shortFileName(const QString& path);

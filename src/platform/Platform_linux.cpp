@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QStringEncoder>
 #include <QUrl>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -111,4 +112,16 @@ bool choosesWindowSystem() {
 
 QString everyFilePattern() {
     return QStringLiteral("*");
+}
+
+std::optional<QByteArray> inSystemCodePage(const QString& text) {
+    QStringEncoder toLocale(QStringConverter::System);
+    QByteArray bytes = toLocale(text);
+    if (toLocale.hasError())
+        return std::nullopt;
+    return bytes;
+}
+
+QString shortFileName(const QString& /*path*/) {
+    return {};
 }

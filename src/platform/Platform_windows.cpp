@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QWindow>
 #include <windows.h>
 
@@ -125,4 +126,43 @@ bool choosesWindowSystem() {
 
 QString everyFilePattern() {
     return QStringLiteral("*.*");
+}
+
+std::optional<QByteArray> inSystemCodePage(const QString& text) {
+    if (text.isEmpty())
+        return QByteArray();
+    const auto* wide = reinterpret_cast<const wchar_t*>(text.utf16());
+    const int length = int(text.size());
+    // No best fit ("é" as "e", "ф" as "?"): a character that does not come back as itself is
+    // the default character, and that is told. UTF-8 as the ANSI code page (an option of newer
+    // Windows) takes neither flag; there only a lone surrogate is lost.
+    const bool utf8 = GetACP() == CP_UTF8;
+    const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+    BOOL usedDefault = FALSE;
+    BOOL* const defaultUsed = utf8 ? nullptr : &usedDefault;
+    const int size =
+        WideCharToMultiByte(CP_ACP, flags, wide, length, nullptr, 0, nullptr, defaultUsed);
+    if (size <= 0 || usedDefault)
+        return std::nullopt;
+    QByteArray bytes(size, Qt::Uninitialized);
+    if (WideCharToMultiByte(CP_ACP, flags, wide, length, bytes.data(), size, nullptr,
+                            defaultUsed) != size ||
+        usedDefault)
+        return std::nullopt;
+    return bytes;
+}
+
+QString shortFileName(const QString& path) {
+    const std::wstring native = nativePath(path);
+    const DWORD size = GetShortPathNameW(native.c_str(), nullptr, 0);
+    if (size == 0)
+        return {};
+    std::wstring shortPath(size, L'\0');
+    const DWORD length = GetShortPathNameW(native.c_str(), shortPath.data(), size);
+    if (length == 0 || length >= size)
+        return {};
+    shortPath.resize(length);
+    // Without a short name of its own the file's name comes back as it is.
+    const QString name = QFileInfo(QString::fromStdWString(shortPath)).fileName();
+    return name == QFileInfo(path).fileName() ? QString() : name;
 }
