@@ -36,7 +36,8 @@ void frmMain::DownloadFile(QString URL) { // NOLINT(performance-unnecessary-valu
         dialog.SetOwnerWindow(this);
         if (!dialog.ShowSaveDialog())
             return;
-        chosenPath = dialog.FileName();
+        // The file is named as the system will create it, in the list and in the question too.
+        chosenPath = createdFilePath(dialog.FileName());
     }
 
     // Whatever the end and whatever the user did meanwhile, the upper box is ready for the next

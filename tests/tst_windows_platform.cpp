@@ -40,6 +40,8 @@ private slots:
     void descriptionListLineInTheAnsiCodePage();
     void descriptionListNamesTheSavedFile_data();
     void descriptionListNamesTheSavedFile();
+    void createdFilePathAsWindowsNamesTheFile_data();
+    void createdFilePathAsWindowsNamesTheFile();
     void plantedListsLeftAlone_data();
     void plantedListsLeftAlone();
     void devicesAreNotOpened_data();
@@ -210,6 +212,38 @@ void tst_windows_platform::descriptionListNamesTheSavedFile() {
     // The short name is the volume's; what matters is that it leads to the saved file.
     QVERIFY2(!name.isEmpty() && !name.contains('?'), name.constData());
     QCOMPARE(fileContents(folder.filePath(QString::fromLatin1(name))), QByteArray("the picture"));
+}
+
+void tst_windows_platform::createdFilePathAsWindowsNamesTheFile_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("created");
+    // Wine keeps a single trailing blank of a name it creates, which Windows drops.
+    QTest::addColumn<bool>("createdSoUnderWine");
+    QTest::newRow("plain") << "a.jpg"
+                           << "a.jpg" << true;
+    QTest::newRow("trailing dot") << "a.jpg."
+                                  << "a.jpg" << true;
+    QTest::newRow("trailing blank") << "b.jpg "
+                                    << "b.jpg" << false;
+    QTest::newRow("dots and blanks") << "c.jpg . .."
+                                     << "c.jpg" << true;
+    QTest::newRow("blank inside") << "my picture.jpg"
+                                  << "my picture.jpg" << true;
+}
+
+// The path names the file that Windows creates when asked for the chosen one.
+void tst_windows_platform::createdFilePathAsWindowsNamesTheFile() {
+    QFETCH(QString, name);
+    QFETCH(QString, created);
+    QFETCH(bool, createdSoUnderWine);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString chosen = folder.filePath(name);
+    QCOMPARE(createdFilePath(chosen), folder.filePath(created));
+    if (underWine() && !createdSoUnderWine)
+        QSKIP("Wine creates this name otherwise than Windows does");
+    QVERIFY(writeFileContents(chosen, "picture"));
+    QCOMPARE(folderEntries(folder.path()), QStringList{created});
 }
 
 void tst_windows_platform::plantedListsLeftAlone_data() {

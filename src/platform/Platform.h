@@ -97,6 +97,10 @@ bool choosesWindowSystem();
 // "*" where "*.*" would hide the names without a dot.
 QString everyFilePattern();
 
+// The path of the file that the system creates when asked for `path`: on Windows without the dots
+// and blanks at the end of its name, which Windows drops; elsewhere `path` as it is.
+QString createdFilePath(const QString& path);
+
 // The text in the system's 8-bit code page (on Windows the ANSI code page of the functions whose
 // names end in "A", elsewhere the locale's encoding); nullopt where the page cannot hold it
 // exactly, as no character may be replaced or approximated ("é" by "e").

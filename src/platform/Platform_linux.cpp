@@ -114,6 +114,10 @@ QString everyFilePattern() {
     return QStringLiteral("*");
 }
 
+QString createdFilePath(const QString& path) {
+    return path;
+}
+
 std::optional<QByteArray> inSystemCodePage(const QString& text) {
     QStringEncoder toLocale(QStringConverter::System);
     QByteArray bytes = toLocale(text);

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QWindow>
@@ -126,6 +127,21 @@ bool choosesWindowSystem() {
 
 QString everyFilePattern() {
     return QStringLiteral("*.*");
+}
+
+QString createdFilePath(const QString& path) {
+    // The system's own rule for the name's end, and nothing else: the dialog's path is absolute
+    // already.
+    const std::wstring native = nativePath(path);
+    const DWORD size = GetFullPathNameW(native.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return path;
+    std::wstring full(size, L'\0');
+    const DWORD length = GetFullPathNameW(native.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size)
+        return path;
+    full.resize(length);
+    return QDir::fromNativeSeparators(QString::fromStdWString(full));
 }
 
 std::optional<QByteArray> inSystemCodePage(const QString& text) {
