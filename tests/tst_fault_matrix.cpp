@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStorageInfo>
@@ -57,6 +58,9 @@ enum class Disk {
     TargetLinksToOther,
     TargetLinksToTheList,
     TargetNameOf255Bytes,
+    TargetRunsAsItsOwner,
+    TargetWithAcl,
+    FolderWithDefaultAcl,
     TargetIsTheList,
     ListReadOnly,
     ListIsFolder,
@@ -103,8 +107,9 @@ struct Scene {
     // The test's folder is a file system too small for the body.
     bool smallDisk = false;
     QString targetName = TargetName;
-    // The old picture stands at the target.
+    // The old picture stands at the target, with this mode.
     bool oldFileAtTarget = true;
+    mode_t oldMode = OldMode;
     // The list's bytes; null: no list is written.
     QByteArray listBefore = EarlierLines;
     // What else the case puts in place, once the above stands.
@@ -118,6 +123,10 @@ struct Scene {
 bool writeOther(const Places& places, mode_t mode) {
     return writeFileContents(places.other, OtherBytes) &&
            chmod(QFile::encodeName(places.other).constData(), mode) == 0;
+}
+
+bool setAcl(const QStringList& arguments) {
+    return QProcess::execute(QStringLiteral("setfacl"), arguments) == 0;
 }
 
 bool makeFifo(const QString& path) {
@@ -170,6 +179,25 @@ Scene sceneOf(Disk disk) {
         break;
     case Disk::TargetNameOf255Bytes:
         scene.targetName = QString(251, u'a') + QStringLiteral(".jpg");
+        break;
+    // The new file lets nobody do more than the old one did: it runs as nobody else, and the
+    // group keeps its own entry of an ACL, not the ACL's mask; a folder's default ACL gives
+    // nobody an entry of their own.
+    case Disk::TargetRunsAsItsOwner:
+        scene.oldMode = 06755;
+        break;
+    case Disk::TargetWithAcl:
+        scene.oldMode = 0640;
+        scene.prepare = [](const Places& places) {
+            return setAcl({QStringLiteral("-m"), QStringLiteral("u:65534:rw-"), places.target});
+        };
+        break;
+    case Disk::FolderWithDefaultAcl:
+        scene.oldMode = 0640;
+        scene.prepare = [](const Places& places) {
+            return setAcl({QStringLiteral("-d"), QStringLiteral("-m"),
+                           QStringLiteral("u:65534:rwx"), QFileInfo(places.target).path()});
+        };
         break;
     case Disk::TargetIsTheList:
         scene.targetName = ListName;
@@ -439,6 +467,15 @@ void tst_fault_matrix::faultLeavesNothingChanged_data() {
     QTest::newRow("target name of 255 bytes")
         << QList<Route>{{"/a.jpg", good}} << Disk::TargetNameOf255Bytes << Esc::Never << true
         << QString() << "";
+    QTest::newRow("set-user-ID and set-group-ID file at the target")
+        << QList<Route>{{"/a.jpg", good}} << Disk::TargetRunsAsItsOwner << Esc::Never << true
+        << QString() << "";
+    QTest::newRow("file with an ACL at the target")
+        << QList<Route>{{"/a.jpg", good}} << Disk::TargetWithAcl << Esc::Never << true << QString()
+        << "";
+    QTest::newRow("folder with a default ACL")
+        << QList<Route>{{"/a.jpg", good}} << Disk::FolderWithDefaultAcl << Esc::Never << true
+        << QString() << "";
     // A downloaded list keeps the server's bytes: no line is added to it.
     QTest::newRow("saved as the description list")
         << QList<Route>{{"/a.jpg", good}} << Disk::TargetIsTheList << Esc::Never << true
@@ -501,13 +538,15 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
         QVERIFY(QDir(folder).mkdir(scene.saveFolder));
     if (scene.oldFileAtTarget) {
         QVERIFY(writeFileContents(places.target, OldPicture));
-        QVERIFY(chmod(QFile::encodeName(places.target).constData(), OldMode) == 0);
+        QVERIFY(chmod(QFile::encodeName(places.target).constData(), scene.oldMode) == 0);
     }
     if (!scene.listBefore.isNull())
         QVERIFY(writeFileContents(places.list, scene.listBefore));
     if (scene.prepare)
         QVERIFY(scene.prepare(places));
     const QString targetKind = entryKind(places.target);
+    const int targetMode = fileMode(places.target);
+    const QByteArray targetAcl = accessAcl(places.target);
     const QString listKind = entryKind(places.list);
     // A FIFO is never opened: that would wait for a writer.
     const QByteArray listBefore = listKind == "file" ? fileContents(places.list) : QByteArray();
@@ -556,9 +595,12 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
     const bool saved = report.isEmpty();
     // The target is of its kind still: a file, the link kept, the FIFO left alone.
     QCOMPARE(entryKind(places.target), saved && targetKind == "none" ? "file" : targetKind);
-    // The old file's mode is kept by the file that replaces it, as by a failure.
-    if (scene.oldFileAtTarget)
-        QCOMPARE(fileMode(places.target), OldMode);
+    // The old file's mode and ACL are kept by the file that replaces it, as by a failure; only
+    // the new bytes never run as anyone else.
+    if (scene.oldFileAtTarget) {
+        QCOMPARE(fileMode(places.target), saved ? targetMode & ~(S_ISUID | S_ISGID) : targetMode);
+        QCOMPARE(accessAcl(places.target), targetAcl);
+    }
     if (saved) {
         QCOMPARE(f.dialogs.order, (QStringList{"save", "message"}));
         QCOMPARE(fileContents(places.target), testBody(BodySize));

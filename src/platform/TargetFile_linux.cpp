@@ -1,6 +1,7 @@
 #include "platform/TargetFileSteps.h"
 
 #include "platform/linux/RemovedOnExit.h"
+#include "platform/linux/ReplacedPermissions.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -121,8 +122,8 @@ private:
     // The path reached the file through a link, which stays where it is.
     bool throughLink = false;
     int folder = -1;
-    // The mode of the file that is replaced; -1: none is.
-    int mode = -1;
+    // What the file that is replaced lets others do, if one is.
+    std::optional<ReplacedPermissions> replaced;
     int descriptor = -1;
     // How much was written, and where the disk was last asked to start writing.
     qint64 size = 0;
@@ -148,7 +149,8 @@ Result<void, SaveFailure> LinuxTargetFileSteps::open() {
             return systemFailure();
         // The file that the link leads to is the one replaced; the link stays.
         finalPath = QFileInfo(path).canonicalFilePath();
-        mode = int(target.st_mode & 07777);
+        if (const int error = readReplacedPermissions(name, target.st_mode, replaced.emplace()))
+            return systemFailure(error);
     } else if (errno != ENOENT) {
         return systemFailure();
     }
@@ -162,7 +164,7 @@ Result<void, SaveFailure> LinuxTargetFileSteps::open() {
 
     // Nobody but the owner reads the new content of a file that others may not read: the file
     // gets the target's permissions only once it takes its place. A new file is created as any.
-    const mode_t createMode = mode >= 0 ? 0600 : 0666;
+    const mode_t createMode = replaced ? 0600 : 0666;
     descriptor = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
     // A file system without unnamed files: a short hidden name of its own.
     if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
@@ -200,7 +202,11 @@ Result<void, SaveFailure> LinuxTargetFileSteps::write(QByteArrayView piece) {
 Result<void, SaveFailure> LinuxTargetFileSteps::sync() {
     // The data is on the disk before it replaces anything, so that a crash leaves the old file
     // or the whole new one.
-    if ((mode >= 0 && fchmod(descriptor, mode_t(mode)) != 0) || fsync(descriptor) != 0)
+    if (replaced) {
+        if (const int error = giveReplacedPermissions(descriptor, *replaced))
+            return systemFailure(error);
+    }
+    if (fsync(descriptor) != 0)
         return systemFailure();
     return {};
 }

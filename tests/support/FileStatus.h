@@ -30,6 +30,14 @@ inline QString entryKind(const QString& path) {
     return S_ISREG(status.st_mode) ? QStringLiteral("file") : QStringLiteral("other");
 }
 
+// The file's access ACL as the system keeps it (through links); empty when it has none.
+inline QByteArray accessAcl(const QString& path) {
+    char value[4096];
+    const ssize_t size = getxattr(QFile::encodeName(path).constData(), "system.posix_acl_access",
+                                  value, sizeof value);
+    return size < 0 ? QByteArray() : QByteArray(value, size);
+}
+
 // The permission bits of the file (through links); -1 when there is none.
 inline int fileMode(const QString& path) {
     struct stat status {};
