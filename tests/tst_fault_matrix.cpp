@@ -1,7 +1,8 @@
 // Every fault of the server, the disk or the person that a download can meet, through the
 // window's real path, and what it must leave behind: its report, the window at rest again, the
 // file that stood at the target as it was, no temporary file beside it, and the description list
-// untouched. A program that is ended during its download leaves the folder as it was too.
+// untouched. A program that is ended during its download leaves the folder as it was too, or,
+// killed where files cannot be unnamed, a hidden file that the next save removes.
 #include "Application.h"
 #include "libraries/TovrelSupport/TovrelSupport.h"
 #include "support/FileContents.h"
@@ -341,6 +342,78 @@ enum class Freeze { BeforeTheSave, OnceTheFirstBlockShows, OnceTheHeldPartShows 
 // How long the disk stays frozen before the person or the test acts.
 constexpr int FrozenMs = 300;
 
+// A FUSE file system over a folder of its own, mounted at the folder given, as long as it lives:
+// one without unnamed files, as NFS and CIFS mounts are.
+class FuseMount {
+public:
+    explicit FuseMount(const QString& folder) : m_folder(folder) {
+        m_fuse.start(QStringLiteral("bindfs"), {QStringLiteral("-f"), m_underneath.path(), folder});
+        if (!m_fuse.waitForStarted()) {
+            whyNot = "bindfs is not installed";
+            return;
+        }
+        const bool mounted = QTest::qWaitFor(
+            [&] { return QStorageInfo(folder).fileSystemType().startsWith("fuse"); }, 5000);
+        if (!mounted)
+            whyNot = "this machine lets the test mount no FUSE file system";
+    }
+    ~FuseMount() {
+        if (m_fuse.state() == QProcess::NotRunning)
+            return;
+        umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+        m_fuse.waitForFinished();
+    }
+    FuseMount(const FuseMount&) = delete;
+    FuseMount& operator=(const FuseMount&) = delete;
+
+    // Why nothing is mounted; null when it is.
+    const char* whyNot = nullptr;
+
+private:
+    QString m_folder;
+    QTemporaryDir m_underneath;
+    QProcess m_fuse;
+};
+
+// A download through the window in a program of its own, from a server that holds once part of
+// the body is out; started when the program has written that part.
+class HeldDownload {
+public:
+    HeldDownload(const QProcessEnvironment& environment, const QString& target) {
+        TestHttpServer::Reply held = TestHttpServer::Reply::ok(testBody(BodySize));
+        held.holdAfter = 64 * 1024;
+        m_server.route("/a.jpg", held);
+        child.setProcessEnvironment(environment);
+        child.start(QStringLiteral(CHILD_PROGRAM), {m_server.url("/a.jpg"), target});
+    }
+    ~HeldDownload() {
+        m_server.release();
+        child.kill();
+        child.waitForFinished();
+    }
+    HeldDownload(const HeldDownload&) = delete;
+    HeldDownload& operator=(const HeldDownload&) = delete;
+
+    bool started() {
+        return child.waitForStarted() && child.waitForReadyRead(10000) &&
+               child.readLine() == "progress\n";
+    }
+    bool end(int signal) {
+        return ::kill(pid_t(child.processId()), signal) == 0 && child.waitForFinished(10000);
+    }
+
+    QProcess child;
+
+private:
+    TestHttpServer m_server;
+};
+
+QProcessEnvironment offscreenEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Route>)
@@ -363,6 +436,7 @@ private slots:
     void frozenDiskHoldsNothing_data();
     void frozenDiskHoldsNothing();
     void renamedFolderKeepsFileMarkAndLine();
+    void leftoversOfAKilledCopyGo();
 
 private:
     bool m_ownMounts;
@@ -650,7 +724,8 @@ void tst_fault_matrix::endedDuringTheTransfer_data() {
                    {"display lost", 0}};
     for (const auto& ending : endings) {
         QTest::addRow("%s", ending.name) << ending.number << true;
-        // Only an unnamed file survives nothing at all; a named one is removed by the program.
+        // Only an unnamed file survives nothing at all; a named one is removed by the program,
+        // or after SIGKILL by the next save (leftoversOfAKilledCopyGo).
         if (ending.number != SIGKILL)
             QTest::addRow("%s, no unnamed files", ending.name) << ending.number << false;
     }
@@ -659,27 +734,16 @@ void tst_fault_matrix::endedDuringTheTransfer_data() {
 void tst_fault_matrix::endedDuringTheTransfer() {
     QFETCH(int, signal);
     QFETCH(bool, unnamedFiles);
-    QTemporaryDir temporary, underneath;
-    QVERIFY(temporary.isValid() && underneath.isValid());
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
     const QString folder = temporary.path();
-    QProcess fuse;
+    std::optional<FuseMount> fuse;
     if (!unnamedFiles) {
         if (!m_ownMounts)
             QSKIP("this machine lets the test mount no file system");
-        fuse.start(QStringLiteral("bindfs"), {QStringLiteral("-f"), underneath.path(), folder});
-        if (!fuse.waitForStarted())
-            QSKIP("bindfs is not installed");
-        const bool mounted = QTest::qWaitFor(
-            [&] { return QStorageInfo(folder).fileSystemType().startsWith("fuse"); }, 5000);
-        if (!mounted)
-            QSKIP("this machine lets the test mount no FUSE file system");
+        if (fuse.emplace(folder).whyNot)
+            QSKIP(fuse->whyNot);
     }
-    const auto unmount = qScopeGuard([&] {
-        if (fuse.state() == QProcess::NotRunning)
-            return;
-        umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
-        fuse.waitForFinished();
-    });
     const QString target = folder + u'/' + TargetName;
     QVERIFY(writeFileContents(target, OldPicture));
     QVERIFY(writeFileContents(folder + u'/' + ListName, EarlierLines));
@@ -687,8 +751,7 @@ void tst_fault_matrix::endedDuringTheTransfer() {
 
     // The display that goes away, where it does.
     QProcess display;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment environment = offscreenEnvironment();
     if (signal == 0) {
         display.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
@@ -702,18 +765,8 @@ void tst_fault_matrix::endedDuringTheTransfer() {
         display.waitForFinished();
     });
 
-    // The server holds once part of the body is out, while the program has written it.
-    TestHttpServer server;
-    Reply held = Reply::ok(testBody(BodySize));
-    held.holdAfter = 64 * 1024;
-    server.route("/a.jpg", held);
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.start(QStringLiteral(CHILD_PROGRAM), {server.url("/a.jpg"), target});
-    QVERIFY(child.waitForStarted());
-    const auto released = qScopeGuard([&] { server.release(); });
-    QVERIFY2(child.waitForReadyRead(10000) && child.readLine() == "progress\n",
-             "the download shows no progress");
+    HeldDownload download(environment, target);
+    QVERIFY2(download.started(), "the download shows no progress");
     // The file being written has no name, or its short hidden one.
     const QStringList during = folderEntries(folder);
     if (unnamedFiles) {
@@ -724,11 +777,12 @@ void tst_fault_matrix::endedDuringTheTransfer() {
                  qPrintable(during.join(u' ')));
     }
 
-    if (signal == 0)
+    if (signal == 0) {
         display.kill();
-    else
-        QVERIFY(::kill(pid_t(child.processId()), signal) == 0);
-    QVERIFY(child.waitForFinished(10000));
+        QVERIFY(download.child.waitForFinished(10000));
+    } else {
+        QVERIFY(download.end(signal));
+    }
 
     QCOMPARE(folderEntries(folder), entriesBefore);
     QCOMPARE(fileContents(target), OldPicture);
@@ -899,6 +953,46 @@ void tst_fault_matrix::renamedFolderKeepsFileMarkAndLine() {
         QCOMPARE(originMark(saved), url.toUtf8());
     QCOMPARE(f.dialogs.messages[0].text,
              QStringLiteral("Файл успешно сохранён под именем \"%1\". Открыть?").arg(saved));
+}
+
+// SIGKILL leaves the hidden file on a file system without unnamed files: the next save into the
+// folder removes it, but not the file that another running copy still writes.
+void tst_fault_matrix::leftoversOfAKilledCopyGo() {
+    if (!m_ownMounts)
+        QSKIP("this machine lets the test mount no file system");
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    const QString folder = temporary.path();
+    FuseMount fuse(folder);
+    if (fuse.whyNot)
+        QSKIP(fuse.whyNot);
+    const auto hiddenFiles = [&] {
+        return folderEntries(folder).filter(QStringLiteral(".vexmor-"));
+    };
+
+    HeldDownload killed(offscreenEnvironment(), folder + QStringLiteral("/a.jpg"));
+    QVERIFY2(killed.started(), "the download shows no progress");
+    const QStringList leftover = hiddenFiles();
+    QCOMPARE(leftover.size(), 1);
+    HeldDownload running(offscreenEnvironment(), folder + QStringLiteral("/b.jpg"));
+    QVERIFY2(running.started(), "the download shows no progress");
+    QStringList stillWritten = hiddenFiles();
+    stillWritten.removeOne(leftover.first());
+    QCOMPARE(stillWritten.size(), 1);
+    QVERIFY(killed.end(SIGKILL));
+    QCOMPARE(hiddenFiles().size(), 2);
+
+    WindowFixture f;
+    QVERIFY(f.waitExposed());
+    f.dialogs.messageAnswer = false;
+    TestHttpServer server;
+    server.route("/c.jpg", Reply::ok(testBody(BodySize)));
+    f.downloadDirect(server.url("/c.jpg"), folder + QStringLiteral("/c.jpg"));
+    QCOMPARE(f.dialogs.order, (QStringList{"save", "message"}));
+    QCOMPARE(hiddenFiles(), stillWritten);
+
+    QVERIFY(running.end(SIGTERM));
+    QCOMPARE(folderEntries(folder), (QStringList{ListName, QStringLiteral("c.jpg")}));
 }
 
 int main(int argc, char** argv) {

@@ -2,6 +2,7 @@
 
 #include "platform/linux/RemovedOnExit.h"
 #include "platform/linux/ReplacedPermissions.h"
+#include "platform/linux/TemporaryFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +12,6 @@
 #include <optional>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,13 +60,6 @@ Failure<SaveFailure> notAFile(mode_t mode, bool throughLink) {
     return failure(SaveFailure{kind, throughLink, {}});
 }
 
-// Short enough for any folder, hidden, and not a name a person would give a file.
-QByteArray hiddenName() {
-    return QStringLiteral(".vexmor-%1.part")
-        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
-        .toLatin1();
-}
-
 // The path that reaches what the open descriptor is, wherever it is now; empty without /proc.
 QString throughDescriptor(int descriptor) {
     const QByteArray path = "/proc/self/fd/" + QByteArray::number(descriptor);
@@ -91,7 +84,7 @@ private:
     Result<void, SaveFailure> giveName(const std::function<int(const QByteArray&)>& make) {
         int result = -1;
         do {
-            temporaryName = hiddenName();
+            temporaryName = temporaryFileName();
             result = make(temporaryName);
         } while (result < 0 && errno == EEXIST);
         if (result < 0) {
@@ -161,17 +154,27 @@ Result<void, SaveFailure> LinuxTargetFileSteps::open() {
         folder = ::open(folderName.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return systemFailure();
+    removeLeftovers(folder);
 
     // Nobody but the owner reads the new content of a file that others may not read: the file
     // gets the target's permissions only once it takes its place. A new file is created as any.
     const mode_t createMode = replaced ? 0600 : 0666;
     descriptor = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
+    // The hidden name that it gets at the commit is held as well.
+    if (descriptor >= 0)
+        holdWhileWritten(folder, {}, descriptor);
     // A file system without unnamed files: a short hidden name of its own.
     if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
         if (Result<void, SaveFailure> named = giveName([&](const QByteArray& temporary) {
                 descriptor =
                     openat(folder, temporary.constData(),
                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
+                // Taken for a leftover by another copy as it was made: another name.
+                if (descriptor >= 0 && !holdWhileWritten(folder, temporary, descriptor)) {
+                    ::close(descriptor);
+                    descriptor = -1;
+                    errno = EEXIST;
+                }
                 return descriptor;
             });
             !named)
