@@ -1,6 +1,7 @@
 // The file a download writes on Windows: beside the target, moved over it only when complete, so
 // that a failure keeps the old file; devices and reserved names refused before anything is made.
 #include "platform/TargetFile.h"
+#include "platform/windows/WindowsPath.h"
 #include "support/FileContents.h"
 #include "support/WindowsFileAttributes.h"
 
@@ -31,6 +32,8 @@ Result<void, SaveFailure> save(TargetFile& file, const QByteArray& body) {
 class tst_windows_target_file : public QObject {
     Q_OBJECT
 private slots:
+    void pathsPastMaxPathAreVerbatim_data();
+    void pathsPastMaxPathAreVerbatim();
     void replacesAnExistingFile_data();
     void replacesAnExistingFile();
     void failedMoveKeepsTheOldFile();
@@ -39,23 +42,69 @@ private slots:
     void devicesRefusedBeforeAnythingIsMade();
 };
 
+// Windows itself refuses a plain path of MAX_PATH characters or more, Wine does not: what the
+// calls get is checked here, and the whole save near the limit below.
+void tst_windows_target_file::pathsPastMaxPathAreVerbatim_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("native");
+    const QString folder = QStringLiteral("C:\\") + QString(247, u'd');
+    const QString share = QStringLiteral("\\\\server\\share\\") + QString(240, u'd');
+    const QString hidden = QStringLiteral("\\.vexmor-0123abcd.part");
+    const QString verbatim = QStringLiteral("\\\\?\\");
+    QTest::newRow("short") << "C:/pictures/a.jpg"
+                           << "C:\\pictures\\a.jpg";
+    // What the system does to a plain path is left to it: the trailing dot goes.
+    QTest::newRow("short, trailing dot") << "C:\\a.jpg."
+                                         << "C:\\a.jpg.";
+    QTest::newRow("259 characters")
+        << folder + QStringLiteral("\\1234.jpg") << folder + QStringLiteral("\\1234.jpg");
+    QTest::newRow("260 characters") << folder + QStringLiteral("\\12345.jpg")
+                                    << verbatim + folder + QStringLiteral("\\12345.jpg");
+    QTest::newRow("past MAX_PATH, with ..")
+        << QDir::fromNativeSeparators(folder) + QStringLiteral("/x/..") + hidden
+        << verbatim + folder + hidden;
+    QTest::newRow("past MAX_PATH, on a share")
+        << share + hidden << verbatim + QStringLiteral("UNC") + share.mid(1) + hidden;
+    QTest::newRow("verbatim already") << verbatim + folder + hidden << verbatim + folder + hidden;
+}
+
+void tst_windows_target_file::pathsPastMaxPathAreVerbatim() {
+    QFETCH(QString, path);
+    QFETCH(QString, native);
+    QCOMPARE(QString::fromStdWString(nativePath(path)), native);
+}
+
 void tst_windows_target_file::replacesAnExistingFile_data() {
+    QTest::addColumn<int>("folderLength"); // of the target's folder; 0: a short one
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<int>("attributes");
     QTest::addColumn<int>("attributesAfter");
-    QTest::newRow("no file yet") << QByteArray() << 0 << int(FILE_ATTRIBUTE_ARCHIVE);
-    QTest::newRow("longer file") << QByteArray("an older and much longer picture")
+    QTest::newRow("no file yet") << 0 << QByteArray() << 0 << int(FILE_ATTRIBUTE_ARCHIVE);
+    QTest::newRow("longer file") << 0 << QByteArray("an older and much longer picture")
                                  << int(FILE_ATTRIBUTE_NORMAL) << int(FILE_ATTRIBUTE_ARCHIVE);
     // The new file is what the old one was to the user, hidden or not; it is a changed file.
-    QTest::newRow("hidden file") << QByteArray("old") << int(FILE_ATTRIBUTE_HIDDEN)
+    QTest::newRow("hidden file") << 0 << QByteArray("old") << int(FILE_ATTRIBUTE_HIDDEN)
                                  << int(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+    // The target fits in MAX_PATH, the file written beside it does not.
+    QTest::newRow("folder of 250 characters, no file yet")
+        << 250 << QByteArray() << 0 << int(FILE_ATTRIBUTE_ARCHIVE);
+    QTest::newRow("folder of 250 characters, a file there")
+        << 250 << QByteArray("old") << int(FILE_ATTRIBUTE_NORMAL) << int(FILE_ATTRIBUTE_ARCHIVE);
 }
 
 void tst_windows_target_file::replacesAnExistingFile() {
+    QFETCH(int, folderLength);
     QFETCH(QByteArray, before);
     QFETCH(int, attributes);
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
+    QTemporaryDir temporary;
+    QVERIFY(temporary.isValid());
+    QDir folder(temporary.path());
+    if (folderLength > 0) {
+        const QString name(folderLength - int(QDir::toNativeSeparators(folder.path()).size()) - 1,
+                           u'd');
+        QVERIFY(folder.mkdir(name) && folder.cd(name));
+        QCOMPARE(QDir::toNativeSeparators(folder.path()).size(), folderLength);
+    }
     const QString path = folder.filePath(QStringLiteral("321.jpg"));
     if (attributes) {
         QVERIFY(writeFileContents(path, before));

@@ -1,7 +1,8 @@
 #pragma once
 // The attributes of Windows files as tests set them and look at them afterwards.
 
-#include <QDir>
+#include "platform/windows/WindowsPath.h"
+
 #include <QString>
 #include <windows.h>
 
@@ -19,10 +20,9 @@ inline DWORD comparableAttributes(DWORD attributes) {
 
 // The entry's attributes (of a link itself, not of what it leads to), comparable.
 inline DWORD fileAttributes(const QString& path) {
-    return comparableAttributes(
-        GetFileAttributesW(QDir::toNativeSeparators(path).toStdWString().c_str()));
+    return comparableAttributes(GetFileAttributesW(nativePath(path).c_str()));
 }
 
 inline bool setFileAttributes(const QString& path, DWORD attributes) {
-    return SetFileAttributesW(QDir::toNativeSeparators(path).toStdWString().c_str(), attributes);
+    return SetFileAttributesW(nativePath(path).c_str(), attributes);
 }

@@ -1,10 +1,24 @@
 #include "platform/windows/WindowsPath.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <windows.h>
 
 std::wstring nativePath(const QString& path) {
-    return QDir::toNativeSeparators(path).toStdWString();
+    const QString native = QDir::toNativeSeparators(path);
+    const QString verbatim = QStringLiteral("\\\\?\\");
+    if (native.size() < MAX_PATH || native.startsWith(verbatim) ||
+        native.startsWith(QStringLiteral("\\\\.\\")))
+        return native.toStdWString();
+    // Past MAX_PATH the system takes a path only as it stands, untouched by its own parsing:
+    // absolute, without "." or "..".
+    const QString whole =
+        QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    const QString share = QStringLiteral("\\\\");
+    return (whole.startsWith(share) ? verbatim + QStringLiteral("UNC\\") + whole.mid(2)
+                                    : verbatim + whole)
+        .toStdWString();
 }
 
 bool isDevicePath(const QString& path) {

@@ -4,7 +4,8 @@
 #include <QString>
 #include <string>
 
-// The path with backslashes, as a wide string for the functions whose names end in "W".
+// The path with backslashes, as a wide string for the functions whose names end in "W"; one of
+// MAX_PATH characters or more in the form that lifts that limit ("\\?\C:\...").
 std::wstring nativePath(const QString& path);
 
 // Whether the path names a device instead of a file on a disk: a reserved name in any folder
