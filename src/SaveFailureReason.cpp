@@ -49,6 +49,9 @@ QString systemSentence(Kind kind) {
         return QStringLiteral("Ошибка ввода-вывода: диск не смог записать данные.");
     case Kind::NotFound:
         return QStringLiteral("Папка для сохранения не найдена.");
+    case Kind::InUse:
+        return QStringLiteral("Файл открыт в другой программе, и она не даёт его заменить. "
+                              "Закройте его там и попробуйте снова.");
     default:
         return QStringLiteral("Система не дала сохранить файл.");
     }

@@ -1,7 +1,9 @@
 // The file a download writes on Windows: beside the target, moved over it only when complete, so
-// that a failure keeps the old file; devices and reserved names refused before anything is made.
+// that a failure keeps the old file; devices, reserved names and a file that another program
+// holds refused before anything is made.
 #include "platform/TargetFile.h"
 #include "platform/windows/WindowsPath.h"
+#include "SaveFailureReason.h"
 #include "support/FileContents.h"
 #include "support/WindowsFileAttributes.h"
 
@@ -36,6 +38,7 @@ private slots:
     void pathsPastMaxPathAreVerbatim();
     void replacesAnExistingFile_data();
     void replacesAnExistingFile();
+    void fileInUseIsToldBeforeTheDownload();
     void failedMoveKeepsTheOldFile();
     void killedWhileWritingLeavesNothing();
     void devicesRefusedBeforeAnythingIsMade_data();
@@ -117,6 +120,29 @@ void tst_windows_target_file::replacesAnExistingFile() {
     QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("321.jpg")});
     QFETCH(int, attributesAfter);
     QCOMPARE(fileAttributes(path), comparableAttributes(DWORD(attributesAfter)));
+}
+
+// Another program holds the old file, letting others read and write it but not delete it, as an
+// editor may: that is told before the request, in words of its own.
+void tst_windows_target_file::fileInUseIsToldBeforeTheDownload() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("321.jpg"));
+    QVERIFY(writeFileContents(path, "the old picture"));
+    const HANDLE holder =
+        CreateFileW(QDir::toNativeSeparators(path).toStdWString().c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    QVERIFY(holder != INVALID_HANDLE_VALUE);
+    TargetFile file(path);
+    const Result<void, SaveFailure> opened = file.open().get();
+    CloseHandle(holder);
+    QVERIFY(!opened);
+    QCOMPARE(opened.why().kind, SaveFailure::Kind::InUse);
+    const QString reason = SaveFailureReason::of(opened.why(), path);
+    QVERIFY2(reason.startsWith(QStringLiteral("Файл открыт в другой программе")),
+             qPrintable(reason));
+    QCOMPARE(fileContents(path), QByteArray("the old picture"));
+    QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("321.jpg")});
 }
 
 // Another program holds the old file without letting it be replaced: the move fails with the

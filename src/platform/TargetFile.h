@@ -29,6 +29,8 @@ struct SaveFailure {
         NameTooLong,
         InputOutput,
         NotFound,
+        // Another program has the file open and does not let it be replaced.
+        InUse,
         Other,
         // What stands at the path is not a regular file (nor a link to one): it is never
         // replaced.

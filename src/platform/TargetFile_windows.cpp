@@ -40,6 +40,9 @@ Kind kindOfError(DWORD error) {
     case ERROR_PATH_NOT_FOUND:
     case ERROR_BAD_NETPATH:
         return Kind::NotFound;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return Kind::InUse;
     default:
         return Kind::Other;
     }
@@ -56,6 +59,19 @@ Failure<SaveFailure> refusal(Kind kind, bool throughLink) {
 bool setDeletedOnClose(HANDLE file, bool deleted) {
     FILE_DISPOSITION_INFO disposition{deleted};
     return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+// Whether the file can be replaced now: opened for writing, and for deleting, which another
+// program that has it open without delete sharing refuses (ERROR_SHARING_VIOLATION). 0 or the
+// system's error.
+DWORD replaceability(const QString& path) {
+    const HANDLE file = CreateFileW(nativePath(path).c_str(), GENERIC_WRITE | DELETE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return GetLastError();
+    CloseHandle(file);
+    return 0;
 }
 
 // Short enough for any folder, and not a name a person would give a file.
@@ -152,13 +168,9 @@ Result<void, SaveFailure> WindowsTargetFileSteps::open() {
                 return systemFailure(error);
             finalPath = QString::fromWCharArray(resolved, int(resolvedLength));
         }
-        // As a file that cannot be opened for writing cannot be replaced either.
-        const HANDLE writable = CreateFileW(nativePath(finalPath).c_str(), GENERIC_WRITE,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                            nullptr, OPEN_EXISTING, 0, nullptr);
-        if (writable == INVALID_HANDLE_VALUE)
-            return systemFailure();
-        CloseHandle(writable);
+        // Before the request: a file that cannot be replaced fails no whole download.
+        if (const DWORD refused = replaceability(finalPath))
+            return systemFailure(refused);
         attributes |=
             information.dwFileAttributes &
             (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
