@@ -40,6 +40,7 @@ private slots:
     void replacesAnExistingFile();
     void fileInUseIsToldBeforeTheDownload();
     void failedMoveKeepsTheOldFile();
+    void killedWhileWritingLeavesNothing_data();
     void killedWhileWritingLeavesNothing();
     void devicesRefusedBeforeAnythingIsMade_data();
     void devicesRefusedBeforeAnythingIsMade();
@@ -145,8 +146,8 @@ void tst_windows_target_file::fileInUseIsToldBeforeTheDownload() {
     QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("321.jpg")});
 }
 
-// Another program holds the old file without letting it be replaced: the move fails with the
-// system's reason, the old file stays whole and the new one is gone.
+// Another program comes to hold the old file during the download: the move fails as the file
+// in use, the old file stays whole and the new one is gone.
 void tst_windows_target_file::failedMoveKeepsTheOldFile() {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -164,22 +165,30 @@ void tst_windows_target_file::failedMoveKeepsTheOldFile() {
     const Result<QString, SaveFailure> committed = file.commit().get();
     CloseHandle(holder);
     QVERIFY(!committed);
+    QCOMPARE(committed.why().kind, SaveFailure::Kind::InUse);
     QVERIFY(!committed.why().systemText.isEmpty());
     QCOMPARE(fileContents(path), QByteArray("the old picture"));
     QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("321.jpg")});
 }
 
+void tst_windows_target_file::killedWhileWritingLeavesNothing_data() {
+    QTest::addColumn<QString>("step"); // what the program has done when it is ended
+    QTest::newRow("writing") << "writing";
+    QTest::newRow("synced") << "synced";
+}
+
 // Windows runs no code of a program that is ended (the task manager, a shutdown): the file it
 // was writing goes with its handle, and the old file stays.
 void tst_windows_target_file::killedWhileWritingLeavesNothing() {
+    QFETCH(QString, step);
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("321.jpg"));
     QVERIFY(writeFileContents(path, "the old picture"));
     QProcess child;
-    child.start(QStringLiteral(CHILD_PROGRAM), {path});
+    child.start(QStringLiteral(CHILD_PROGRAM), {path, step});
     QVERIFY(child.waitForReadyRead(30000));
-    QCOMPARE(child.readAllStandardOutput().trimmed(), QByteArray("writing"));
+    QCOMPARE(child.readAllStandardOutput().trimmed(), step.toLatin1());
     QCOMPARE(folderEntries(folder.path()).size(), 2);
     child.kill();
     QVERIFY(child.waitForFinished(30000));

@@ -4,9 +4,13 @@
 #include "platform/windows/WindowsPath.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <vector>
 #include <windows.h>
 
 namespace {
@@ -71,6 +75,32 @@ DWORD replaceability(const QString& path) {
     if (file == INVALID_HANDLE_VALUE)
         return GetLastError();
     CloseHandle(file);
+    return 0;
+}
+
+// Gives the open file the path, over any file there, with the rename on the disk when it
+// returns: the file is never closed under a name of its own. 0 or the system's error.
+DWORD renameOpenFile(HANDLE file, const QString& path) {
+    const std::wstring name = nativePath(path);
+    const DWORD nameBytes = DWORD(name.size() * sizeof(wchar_t));
+    // FILE_RENAME_INFO ends in the name, with its terminating null.
+    std::vector<std::uint64_t> buffer(
+        (offsetof(FILE_RENAME_INFO, FileName) + nameBytes + sizeof(wchar_t)) / 8 + 1);
+    auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    rename->ReplaceIfExists = TRUE;
+    rename->RootDirectory = nullptr;
+    rename->FileNameLength = nameBytes;
+    std::memcpy(rename->FileName, name.c_str(), nameBytes + sizeof(wchar_t));
+    if (!SetFileInformationByHandle(file, FileRenameInfo, rename,
+                                    DWORD(buffer.size() * sizeof(std::uint64_t)))) {
+        const DWORD error = GetLastError();
+        // The rename tells a file that another program holds as denied access.
+        return error == ERROR_ACCESS_DENIED && replaceability(path) == ERROR_SHARING_VIOLATION
+                   ? ERROR_SHARING_VIOLATION
+                   : error;
+    }
+    // As MoveFileExW's MOVEFILE_WRITE_THROUGH does; the file is in its place either way.
+    FlushFileBuffers(file);
     return 0;
 }
 
@@ -221,20 +251,20 @@ Result<void, SaveFailure> WindowsTargetFileSteps::sync() {
 }
 
 Result<void, SaveFailure> WindowsTargetFileSteps::commit() {
+    // Kept from now on, so that the file is never deleted with its handle once it is in its
+    // place; the rename follows at once, through the same handle.
     if (deletedOnClose && !setDeletedOnClose(handle, false)) {
         const DWORD error = GetLastError();
         discard();
         return systemFailure(error);
     }
-    closeHandle();
-    // The rename is on the disk before it returns; a failure leaves the old file as it was.
-    if (!MoveFileExW(nativePath(temporaryPath).c_str(), nativePath(finalPath).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const DWORD error = GetLastError();
+    // A failure leaves the old file as it was.
+    if (const DWORD error = renameOpenFile(handle, finalPath)) {
         discard();
         return systemFailure(error);
     }
     temporaryPath.clear();
+    closeHandle();
     return {};
 }
 
