@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QWindow>
 
 namespace {
 
@@ -105,6 +104,8 @@ private:
 };
 
 void frmMain::setUpDragAndDrop() {
+    // The X selections carry the clipboard as well as the drags.
+    Platform::instance().guardSelectionClaims();
     // The output box takes no drops: Qt then hands them to the window, which refuses them there.
     txtDirectURL->setAcceptDrops(false);
     // The direct link is dragged out of its own box too, from its selection: the click that
@@ -225,8 +226,6 @@ void frmMain::StartURLDrag() {
         drag->setMimeData(mimeData);
         Qt::DropActions allowed;
         Form_OLEStartDrag(*mimeData, allowed);
-        if (QWindow* window = windowHandle())
-            Platform::instance().claimDragData(*window);
         // Blocks until the data is dropped or the drag cancelled; started on the press itself.
         drag->exec(allowed, Qt::CopyAction);
     });

@@ -5,6 +5,7 @@
 #include "LinkConversion.h"
 #include "support/Steps.h"
 #include "support/WindowFixture.h"
+#include "support/XcbCalls.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -19,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+#include <optional>
 
 namespace {
 
@@ -119,6 +122,97 @@ private:
     std::function<void(QPoint)> m_moved;
 };
 
+// Another program on the X server that owns selections and reads them, stamping its requests
+// with the server's time as GTK programs do.
+class SelectionPartner {
+public:
+    SelectionPartner() : m_connection(xcb_connect(nullptr, nullptr)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
+        m_window = xcb_generate_id(m_connection);
+        const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &events);
+        m_property = xcbAtom(m_connection, "SELECTION_PARTNER");
+        m_timeProperty = xcbAtom(m_connection, "SELECTION_PARTNER_TIME");
+    }
+    ~SelectionPartner() { xcb_disconnect(m_connection); }
+    SelectionPartner(const SelectionPartner&) = delete;
+    SelectionPartner& operator=(const SelectionPartner&) = delete;
+
+    void own(const char* selection) {
+        xcb_set_selection_owner(m_connection, m_window, xcbAtom(m_connection, selection),
+                                serverTime());
+        xcbRoundTrip(m_connection);
+    }
+    // The selection's owner is a window of the test program's own X connection.
+    bool ownedByTheProgram(const char* selection) const {
+        xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
+            m_connection, xcb_get_selection_owner(m_connection, xcbAtom(m_connection, selection)),
+            nullptr);
+        const xcb_window_t owner = reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(reply);
+        const xcb_setup_t* program = xcb_get_setup(qtXcbConnection());
+        return owner != XCB_WINDOW_NONE &&
+               (owner & ~program->resource_id_mask) == program->resource_id_base;
+    }
+    // The selection's text as a paste gets it; nothing when its owner does not give it.
+    std::optional<QString> text(const char* selection) {
+        xcb_convert_selection(m_connection, m_window, xcbAtom(m_connection, selection),
+                              xcbAtom(m_connection, "UTF8_STRING"), m_property, serverTime());
+        xcb_flush(m_connection);
+        std::optional<xcb_atom_t> answered;
+        // The owner is this process, so its events go on meanwhile.
+        const bool noticed = QTest::qWaitFor(
+            [&] {
+                while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                    if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY)
+                        answered = reinterpret_cast<xcb_selection_notify_event_t*>(event)->property;
+                    std::free(event);
+                }
+                return answered.has_value();
+            },
+            Timeout);
+        if (!noticed || *answered == XCB_ATOM_NONE)
+            return std::nullopt;
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(m_connection,
+                                   xcb_get_property(m_connection, true, m_window, m_property,
+                                                    XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
+                                   nullptr);
+        const QString result =
+            reply ? QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                                      xcb_get_property_value_length(reply))
+                  : QString();
+        std::free(reply);
+        return result;
+    }
+
+private:
+    // The server's time now, from the notice of an empty change of a property of its own; the
+    // notices of the transfers' property are older.
+    xcb_timestamp_t serverTime() {
+        xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, m_window, m_timeProperty,
+                            XCB_ATOM_INTEGER, 32, 0, nullptr);
+        xcb_flush(m_connection);
+        while (xcb_generic_event_t* event = xcb_wait_for_event(m_connection)) {
+            const auto* notice = reinterpret_cast<xcb_property_notify_event_t*>(event);
+            const bool ours = (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                              notice->atom == m_timeProperty;
+            const xcb_timestamp_t time = notice->time;
+            std::free(event);
+            if (ours)
+                return time;
+        }
+        return XCB_CURRENT_TIME;
+    }
+
+    xcb_connection_t* m_connection;
+    xcb_window_t m_window = XCB_WINDOW_NONE;
+    xcb_atom_t m_property = XCB_ATOM_NONE;
+    xcb_atom_t m_timeProperty = XCB_ATOM_NONE;
+};
+
 QPoint centreOf(const QWidget* widget) {
     return widget->mapToGlobal(widget->rect().center());
 }
@@ -144,6 +238,7 @@ private slots:
     void dragOutDeliversTheDirectLinkToAnotherProgram();
     void dragReleasedOverTheOwnWindowChangesNothing();
     void dragOutKeepsItsDataAfterAPartnerStampedInUnixSeconds();
+    void copyAndSelectionAreOwnedAfterAPartnerStampedInUnixSeconds();
 
 private:
     // The window's own drag runs while it refuses drops.
@@ -155,6 +250,8 @@ private:
     void dropOnTheUpperLabel(Steps& steps, const Peer& source);
     void followAnswers();
     void dragDirectLinkTo(const Peer& target);
+    void dragDirectLinkToAPartnerStampedInUnixSeconds();
+    void clickAndPressKeys(QWidget* box, const QStringList& keys);
 
     std::unique_ptr<WindowFixture> f;
     // The last answer of a target to the window's own drag.
@@ -497,18 +594,22 @@ void tst_dragdrop_x11::dragDirectLinkTo(const Peer& target) {
 }
 
 // pcmanfm stamps its requests for a drag's data in Unix seconds. Qt takes such a stamp for the X
-// server's time, and the server refuses a claim of the drag's data with a time it has not reached.
+// server's time, and the server refuses a claim of a selection with a time it has not reached.
+void tst_dragdrop_x11::dragDirectLinkToAPartnerStampedInUnixSeconds() {
+    Peer fileManager({QStringLiteral("target"), QStringLiteral("unix-seconds")});
+    QTRY_VERIFY_WITH_TIMEOUT(fileManager.said(QStringLiteral("ready")), Timeout);
+    dragDirectLinkTo(fileManager);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY_WITH_TIMEOUT(fileManager.said(QStringLiteral("answered")), Timeout);
+}
+
 void tst_dragdrop_x11::dragOutKeepsItsDataAfterAPartnerStampedInUnixSeconds() {
     const QString link = modMain::PictureURLPrefix() + QStringLiteral("anime/img/anime_1.jpg");
     f->window.txtDirectURL->setText(link);
-    {
-        Peer fileManager({QStringLiteral("target"), QStringLiteral("unix-seconds")});
-        QTRY_VERIFY_WITH_TIMEOUT(fileManager.said(QStringLiteral("ready")), Timeout);
-        dragDirectLinkTo(fileManager);
-        if (QTest::currentTestFailed())
-            return;
-        QTRY_VERIFY_WITH_TIMEOUT(fileManager.said(QStringLiteral("answered")), Timeout);
-    }
+    dragDirectLinkToAPartnerStampedInUnixSeconds();
+    if (QTest::currentTestFailed())
+        return;
     // Any later receiver, such as a browser, gets the link.
     for (int drag = 0; drag < 2; ++drag) {
         Peer browser({QStringLiteral("target")});
@@ -520,6 +621,46 @@ void tst_dragdrop_x11::dragOutKeepsItsDataAfterAPartnerStampedInUnixSeconds() {
         QVERIFY2(drop.contains(QStringLiteral("text/plain;charset=utf-8=") + hex(link)),
                  qPrintable(drop));
     }
+}
+
+// Clicks into the box and presses the keys there, as a person does.
+void tst_dragdrop_x11::clickAndPressKeys(QWidget* box, const QStringList& keys) {
+    QTRY_VERIFY_WITH_TIMEOUT(mouse.idle(), Timeout);
+    mouse.run(Mouse::moveTo(box->mapToGlobal(box->rect().center()))
+              << QStringLiteral("click") << QStringLiteral("1"));
+    QTRY_VERIFY_WITH_TIMEOUT(mouse.idle() && box->hasFocus(), Timeout);
+    mouse.run(QStringList{QStringLiteral("key")} << keys);
+    QTRY_VERIFY_WITH_TIMEOUT(mouse.idle(), Timeout);
+}
+
+// The clipboard and the selection that another program holds pass to the program when it copies
+// or selects text, also after such a partner.
+void tst_dragdrop_x11::copyAndSelectionAreOwnedAfterAPartnerStampedInUnixSeconds() {
+    const QString link = modMain::PictureURLPrefix() + QStringLiteral("anime/img/anime_1.jpg");
+    f->window.txtDirectURL->setText(link);
+    f->window.txtSourceURL->setText(QStringLiteral("kept selected"));
+    dragDirectLinkToAPartnerStampedInUnixSeconds();
+    if (QTest::currentTestFailed())
+        return;
+    SelectionPartner editor;
+    editor.own("CLIPBOARD");
+    editor.own("PRIMARY");
+    QVERIFY(!editor.ownedByTheProgram("CLIPBOARD") && !editor.ownedByTheProgram("PRIMARY"));
+
+    // The click selects the whole link; Ctrl+C copies it, to the selection as well.
+    clickAndPressKeys(f->window.txtDirectURL, {QStringLiteral("ctrl+c")});
+    QTRY_VERIFY_WITH_TIMEOUT(editor.ownedByTheProgram("CLIPBOARD"), Timeout);
+    QCOMPARE(editor.text("CLIPBOARD"), link);
+    QVERIFY(editor.ownedByTheProgram("PRIMARY"));
+    QCOMPARE(editor.text("PRIMARY"), link);
+
+    editor.own("PRIMARY");
+    clickAndPressKeys(f->window.txtSourceURL,
+                      {QStringLiteral("End"), QStringLiteral("ctrl+shift+Left")});
+    QTRY_COMPARE_WITH_TIMEOUT(f->window.txtSourceURL->selectedText(), QStringLiteral("selected"),
+                              Timeout);
+    QVERIFY(editor.ownedByTheProgram("PRIMARY"));
+    QCOMPARE(editor.text("PRIMARY"), QStringLiteral("selected"));
 }
 
 QTEST_MAIN(tst_dragdrop_x11)

@@ -14,7 +14,6 @@
 class QFile;
 class QFileDevice;
 class QObject;
-class QWindow;
 
 class Platform {
 public:
@@ -68,9 +67,10 @@ public:
     // 1); nullopt takes it away. Fails silently: a desktop without such a place shows nothing.
     virtual void showTaskbarProgress(std::optional<double> done) = 0;
 
-    // Makes the drag that `source` starts now the one whose data receivers get, where another
-    // program can spoil the toolkit's own claim of the drag's data.
-    virtual void claimDragData(QWindow& source) { Q_UNUSED(source); }
+    // From now on keeps the program's claims of the clipboard, the mouse selection and a drag's
+    // data good, where another program can spoil them (by pushing the time they are claimed
+    // with). Call it once, with the toolkit's window system up.
+    virtual void guardSelectionClaims() {}
 
     // The services in use: this platform's unless a test has installed others.
     static Platform& instance();

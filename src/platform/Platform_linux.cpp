@@ -3,7 +3,7 @@
 #include "platform/linux/DesktopBackgroundFollower.h"
 #include "platform/linux/LauncherEntry.h"
 #include "platform/linux/LinuxDesktopBackground.h"
-#include "platform/linux/X11DragSelection.h"
+#include "platform/linux/X11SelectionTime.h"
 
 #include <fcntl.h>
 #include <optional>
@@ -86,16 +86,11 @@ public:
         m_launcherEntry->show(done);
     }
 
-    void claimDragData(QWindow& source) override {
-        // Made on the first drag, once the toolkit's connection is up.
-        if (!m_dragSelection)
-            m_dragSelection.emplace();
-        m_dragSelection->claimFor(source);
-    }
+    void guardSelectionClaims() override { m_selectionTime.emplace(); }
 
 private:
     std::optional<LauncherEntry> m_launcherEntry;
-    std::optional<X11DragSelection> m_dragSelection;
+    std::optional<X11SelectionTime> m_selectionTime;
 };
 
 } // namespace

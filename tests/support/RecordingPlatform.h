@@ -40,7 +40,7 @@ public:
     void showTaskbarProgress(std::optional<double> done) override {
         m_native->showTaskbarProgress(done);
     }
-    void claimDragData(QWindow& source) override { m_native->claimDragData(source); }
+    void guardSelectionClaims() override { m_native->guardSelectionClaims(); }
 
 private:
     Platform* m_previous;

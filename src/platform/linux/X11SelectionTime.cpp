@@ -1,0 +1,122 @@
+#include "platform/linux/X11SelectionTime.h"
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <xcb/xcb.h>
+
+namespace {
+
+xcb_connection_t* toolkitConnection() {
+    const auto* x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
+    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return result;
+}
+
+// X times are milliseconds on a 32-bit circle: a time is later when it lies less than half the
+// circle ahead.
+bool isLater(xcb_timestamp_t time, xcb_timestamp_t than) {
+    return static_cast<int32_t>(time - than) > 0;
+}
+
+} // namespace
+
+X11SelectionTime::X11SelectionTime() {
+    xcb_connection_t* connection = toolkitConnection();
+    if (!connection)
+        return;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    m_window = xcb_generate_id(connection);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_window, screen->root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &events);
+    m_timeProperty = atom(connection, "_VEXMOR_SERVER_TIME");
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+X11SelectionTime::~X11SelectionTime() {
+    // After the application the connection, and the window with it, are gone.
+    xcb_connection_t* connection = toolkitConnection();
+    if (!m_window || !connection)
+        return;
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+    xcb_destroy_window(connection, m_window);
+    xcb_flush(connection);
+}
+
+bool X11SelectionTime::nativeEventFilter(const QByteArray& eventType, void* message,
+                                         qintptr* /*result*/) {
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & 0x7f) {
+    case XCB_SELECTION_REQUEST: {
+        // Seen before Qt takes its time; the answer comes after Qt has.
+        const xcb_timestamp_t stamp =
+            static_cast<const xcb_selection_request_event_t*>(message)->time;
+        if (stamp == XCB_CURRENT_TIME)
+            break;
+        if (!m_requestStamp) {
+            m_requestStamp = stamp;
+            askServerTime();
+        } else if (isLater(stamp, *m_requestStamp)) {
+            m_requestStamp = stamp;
+        }
+        break;
+    }
+    case XCB_PROPERTY_NOTIFY: {
+        const auto* notice = static_cast<const xcb_property_notify_event_t*>(message);
+        if (notice->window != m_window || notice->atom != m_timeProperty || !m_requestStamp)
+            break;
+        if (isLater(*m_requestStamp, notice->time))
+            bringToolkitTimeTo(notice->time);
+        m_requestStamp.reset();
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+void X11SelectionTime::askServerTime() {
+    // An empty change of a property brings a PropertyNotify stamped with the server's time.
+    xcb_connection_t* connection = toolkitConnection();
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, m_window, m_timeProperty,
+                        XCB_ATOM_INTEGER, 32, 0, nullptr);
+    xcb_flush(connection);
+}
+
+void X11SelectionTime::bringToolkitTimeTo(uint32_t serverTime) {
+    // Qt has no call that sets its time back: it takes the time of every SelectionNotify it gets,
+    // only ever forward round the circle. Three notices to the window of the program's own, each
+    // a third of the circle further on, bring it round to the server's time from anywhere; a
+    // later time of an event between them stands.
+    xcb_connection_t* connection = toolkitConnection();
+    constexpr uint32_t third = 0x55555555;
+    for (const uint32_t time : {serverTime + third, serverTime + 2 * third, serverTime}) {
+        xcb_selection_notify_event_t notice{};
+        notice.response_type = XCB_SELECTION_NOTIFY;
+        notice.time = time;
+        notice.requestor = m_window;
+        notice.selection = m_timeProperty;
+        notice.target = m_timeProperty;
+        notice.property = XCB_ATOM_NONE;
+        // The server reads 32 bytes of every event sent.
+        std::array<char, 32> bytes{};
+        std::memcpy(bytes.data(), &notice, sizeof notice);
+        xcb_send_event(connection, 0, m_window, XCB_EVENT_MASK_NO_EVENT, bytes.data());
+    }
+    xcb_flush(connection);
+}
