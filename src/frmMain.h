@@ -10,6 +10,7 @@
 class DesktopBackdrop;
 class QLabel;
 class QLineEdit;
+class DragData;
 class QMimeData;
 class QPushButton;
 
@@ -68,7 +69,7 @@ private:
     QRect dragAnswerPlace(const QPointF& position) const;
     void HandleURLDrop(const QMimeData& Data, Qt::DropAction& Effect);
     void StartURLDrag();
-    void Form_OLEStartDrag(QMimeData& Data, Qt::DropActions& AllowedEffects);
+    void Form_OLEStartDrag(DragData& Data, Qt::DropActions& AllowedEffects);
     void Form_OLEDragDrop(const QMimeData& Data, Qt::DropAction& Effect);
     void lblTag_OLEDragDrop(qint16 Index, const QMimeData& Data, Qt::DropAction& Effect);
     void txtSourceURL_OLEDragDrop(const QMimeData& Data, Qt::DropAction& Effect);

@@ -2,6 +2,7 @@
 // a press on the window drags the direct link out.
 #include "frmMain.h"
 
+#include "gui/DragData.h"
 #include "gui/DropText.h"
 #include "gui/KeyCodes.h"
 #include "gui/LineEditPress.h"
@@ -222,7 +223,7 @@ void frmMain::StartURLDrag() {
     const bool dragged = attempt([this] {
         // Qt's drag manager deletes the drag when it is over.
         auto* drag = new QDrag(this);
-        auto* mimeData = new QMimeData;
+        auto* mimeData = new DragData;
         drag->setMimeData(mimeData);
         Qt::DropActions allowed;
         Form_OLEStartDrag(*mimeData, allowed);
@@ -234,11 +235,16 @@ void frmMain::StartURLDrag() {
     attempt([this] { setDragEnabled(true); });
 }
 
-void frmMain::Form_OLEStartDrag(QMimeData& Data, Qt::DropActions& AllowedEffects) {
+void frmMain::Form_OLEStartDrag(DragData& Data, Qt::DropActions& AllowedEffects) {
     AllowedEffects = Qt::CopyAction;
     Data.setData(DropText::UnicodeFormat, DropText::encodeUnicodeForm(txtDirectURL->text()));
     Data.setData(DropText::AnsiFormat, DropText::encodeAnsiForm(txtDirectURL->text()));
-    // A file manager or a web page takes a link only in a link's own forms.
-    for (const DropText::Form& form : DropText::linkForms(txtDirectURL->text()))
-        Data.setData(form.format, form.data);
+    // A browser or a file manager takes a link only in a link's own forms; they go as a browser's
+    // link drag has them, so that text editors and text fields insert the link.
+    for (const DropText::Form& form : DropText::linkForms(txtDirectURL->text())) {
+        if (form.format == DropText::UriListFormat && !offersLinksAsUriList())
+            Data.setUnlistedData(form.format, form.data);
+        else
+            Data.setData(form.format, form.data);
+    }
 }

@@ -3,6 +3,7 @@
 #include "frmMain.h"
 #include "gui/DropText.h"
 #include "LinkConversion.h"
+#include "platform/Platform.h"
 #include "support/frmMainTestAccess.h"
 #include "support/WindowFixture.h"
 
@@ -359,14 +360,16 @@ void tst_dragdrop::pressStartsADragOfTheDirectLink() {
 #else
     QCOMPARE(started->mimeData()->data(EightBit), direct.toUtf8());
 #endif
-    // A web address also goes as a link, after the text forms.
+    // A web address also goes as a link, after the text forms; where browsers offer no URI list,
+    // the drag holds one without offering it.
     QStringList forms{Unicode, EightBit};
     for (const DropText::Form& form : DropText::linkForms(direct)) {
-        forms << form.format;
+        if (form.format != DropText::UriListFormat || offersLinksAsUriList())
+            forms << form.format;
         QCOMPARE(started->mimeData()->data(form.format), form.data);
     }
     QCOMPARE(started->mimeData()->formats(), forms);
-    QCOMPARE(forms.size(), linkForms ? 4 : 2);
+    QCOMPARE(forms.size(), linkForms ? 4 + int(offersLinksAsUriList()) : 2);
     QTest::mouseRelease(target, button, modifiers, target->mapFrom(&f->window, pointOf(place)));
     QCOMPARE(dragsStarted(), 1);
     QVERIFY(f->dialogs.order.isEmpty());

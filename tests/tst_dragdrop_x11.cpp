@@ -455,12 +455,12 @@ void tst_dragdrop_x11::dropIsTakenAfterCrossingARefusingControl() {
 void tst_dragdrop_x11::dragOutDeliversTheDirectLinkToAnotherProgram_data() {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QByteArray>("uriList");
+    QTest::addColumn<QByteArray>("address");
     const QString link = modMain::PictureURLPrefix() + QStringLiteral("anime/img/anime_Ё.jpg");
-    const QByteArray uriList = QUrl(link).toEncoded() + "\r\n";
-    QTest::newRow("from a label") << "label" << link << uriList;
+    const QByteArray address = QUrl(link).toEncoded();
+    QTest::newRow("from a label") << "label" << link << address;
     // The click into the box selects all of it; a press on the selection and a move drag it.
-    QTest::newRow("from the lower box") << "lower box" << link << uriList;
+    QTest::newRow("from the lower box") << "lower box" << link << address;
     QTest::newRow("text that is no web address") << "label"
                                                  << "Прямой URL" << QByteArray();
 }
@@ -468,7 +468,7 @@ void tst_dragdrop_x11::dragOutDeliversTheDirectLinkToAnotherProgram_data() {
 void tst_dragdrop_x11::dragOutDeliversTheDirectLinkToAnotherProgram() {
     QFETCH(QString, from);
     QFETCH(QString, text);
-    QFETCH(QByteArray, uriList);
+    QFETCH(QByteArray, address);
     const QString link = text;
     f->window.txtDirectURL->setText(link);
     Peer target({QStringLiteral("target")});
@@ -531,14 +531,21 @@ void tst_dragdrop_x11::dragOutDeliversTheDirectLinkToAnotherProgram() {
     const QString eightBit = QStringLiteral("text/plain=") + hex(link);
     QVERIFY2(forms.contains(unicode) && forms.contains(eightBit), qPrintable(forms.join(u' ')));
     QVERIFY(forms.indexOf(unicode) < forms.indexOf(eightBit));
-    // A web address also goes as a link, after the text forms.
-    const QString links = QStringLiteral("text/uri-list=") + QString::fromLatin1(uriList.toHex());
-    if (uriList.isEmpty()) {
-        QVERIFY2(!forms.join(u' ').contains(QStringLiteral("text/uri-list")),
+    // A web address also goes as a link, after the text forms, in the X targets of a browser's link
+    // drag: no URI list, which text editors open as a document. Qt's X11 drag adds the X names of
+    // text; Qt reads Mozilla's form as a URI list.
+    QString offered =
+        QStringLiteral("offered text/plain;charset=utf-8 text/plain UTF8_STRING STRING TEXT");
+    if (!address.isEmpty()) {
+        offered += QStringLiteral(" text/x-moz-url _NETSCAPE_URL");
+        const QString mozUrl =
+            QStringLiteral("text/uri-list=") + QString::fromLatin1(address.toHex());
+        const QString netscapeUrl = QStringLiteral("_NETSCAPE_URL=") +
+                                    QString::fromLatin1(address.toHex()) + hex(u'\n' + link);
+        QVERIFY2(forms.contains(mozUrl) && forms.contains(netscapeUrl),
                  qPrintable(forms.join(u' ')));
-    } else {
-        QVERIFY2(forms.indexOf(links) > forms.indexOf(eightBit), qPrintable(forms.join(u' ')));
     }
+    QCOMPARE(target.line(QStringLiteral("offered")), offered);
     QVERIFY(!pressAloneDragged);
     QCOMPARE(f->window.txtDirectURL->text(), link);
 }

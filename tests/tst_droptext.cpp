@@ -140,14 +140,15 @@ void tst_droptext::linkForms() {
         QVERIFY(forms.isEmpty());
         return;
     }
-    QCOMPARE(forms.size(), 2);
+    QCOMPARE(forms.size(), 3);
     QCOMPARE(QString(forms[0].format), QStringLiteral("text/uri-list"));
     QCOMPARE(forms[0].data, uriList);
     QCOMPARE(QString(forms[1].format), QStringLiteral("text/x-moz-url"));
-    const QString address = QString::fromLatin1(uriList.chopped(2));
+    const QString titled = QString::fromLatin1(uriList.chopped(2)) + u'\n' + text;
     QCOMPARE(forms[1].data,
-             QByteArray(reinterpret_cast<const char*>((address + u'\n' + text).utf16()),
-                        (address.size() + 1 + text.size()) * 2));
+             QByteArray(reinterpret_cast<const char*>(titled.utf16()), titled.size() * 2));
+    QCOMPARE(QString(forms[2].format), QStringLiteral("_NETSCAPE_URL"));
+    QCOMPARE(forms[2].data, titled.toUtf8());
 }
 
 QTEST_MAIN(tst_droptext)

@@ -54,9 +54,11 @@ QList<Form> linkForms(const QString& text) {
         return {};
     // A URI list holds addresses in their encoded, ASCII form, one a line, each ended by CR LF.
     const QByteArray encoded = url.toEncoded();
-    const QString mozUrl = QString::fromLatin1(encoded) + u'\n' + text;
+    const QString titled = QString::fromLatin1(encoded) + u'\n' + text;
     QStringEncoder utf16(QStringConverter::Utf16LE);
-    return {{UriListFormat, encoded + "\r\n"}, {MozUrlFormat, utf16.encode(mozUrl)}};
+    return {{UriListFormat, encoded + "\r\n"},
+            {MozUrlFormat, utf16.encode(titled)},
+            {NetscapeUrlFormat, titled.toUtf8()}};
 }
 
 } // namespace DropText

@@ -29,10 +29,12 @@ std::optional<QString> fromMimeData(const QMimeData& data);
 QByteArray encodeUnicodeForm(const QString& text);
 QByteArray encodeAnsiForm(const QString& text);
 
-// The link forms, offered after the text forms: a URI list of the one address, and Mozilla's
-// form (the address, a line feed and the text as its title, in UTF-16).
+// The link forms, offered after the text forms: a URI list of the one address, Mozilla's form
+// (the address, a line feed and the text as its title, in UTF-16) and Netscape's (the same in
+// UTF-8), the last two as browsers offer a link.
 inline constexpr QLatin1StringView UriListFormat{"text/uri-list"};
 inline constexpr QLatin1StringView MozUrlFormat{"text/x-moz-url"};
+inline constexpr QLatin1StringView NetscapeUrlFormat{"_NETSCAPE_URL"};
 
 struct Form {
     QLatin1StringView format;

@@ -93,6 +93,11 @@ void restrictLibrarySearch();
 // displays (Wine's, or an X server's for Windows).
 bool choosesWindowSystem();
 
+// Whether a drag offers a web address as a URI list too, as the system's browsers offer a link:
+// Windows' do (Qt makes UniformResourceLocator of it); on X11 and Wayland they offer none, and text
+// editors there open the address of a URI list as a document instead of inserting it.
+bool offersLinksAsUriList();
+
 // The file dialog's pattern for every file name: "*.*" where the dialog reads it so (Windows),
 // "*" where "*.*" would hide the names without a dot.
 QString everyFilePattern();

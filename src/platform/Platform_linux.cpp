@@ -105,6 +105,10 @@ bool choosesWindowSystem() {
     return true;
 }
 
+bool offersLinksAsUriList() {
+    return false;
+}
+
 QString everyFilePattern() {
     return QStringLiteral("*");
 }

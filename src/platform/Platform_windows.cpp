@@ -125,6 +125,10 @@ bool choosesWindowSystem() {
     return false;
 }
 
+bool offersLinksAsUriList() {
+    return true;
+}
+
 QString everyFilePattern() {
     return QStringLiteral("*.*");
 }

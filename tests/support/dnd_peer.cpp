@@ -8,7 +8,9 @@
 //                          (whether it took the data, and how), "finished ACTION" when the
 //                          drag is over
 //   dnd_peer target        "ready X Y W H", "over ACTIONS" on each move over it,
-//                          "drop ACTIONS FORMAT=HEX ..." for a drop (the formats in their order)
+//                          "offered TARGET ..." for a drop (the X targets of the drag, in the
+//                          source's order), then "drop ACTIONS FORMAT=HEX ..." (the formats as
+//                          Qt gives them, in their order)
 //   dnd_peer target unix-seconds
 //                          the same, and after each drop it asks the source for the text once
 //                          more with a request stamped in Unix seconds, as pcmanfm does, then
@@ -54,6 +56,16 @@ xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name) {
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(reply);
     return atom;
+}
+
+QString atomName(xcb_connection_t* connection, xcb_atom_t atom) {
+    xcb_get_atom_name_reply_t* reply =
+        xcb_get_atom_name_reply(connection, xcb_get_atom_name(connection, atom), nullptr);
+    const QString name = reply ? QString::fromLatin1(xcb_get_atom_name_name(reply),
+                                                     xcb_get_atom_name_name_length(reply))
+                               : QString();
+    free(reply);
+    return name;
 }
 
 // The XdndStatus messages that an X drop target sends to this program, its drag's source.
@@ -130,16 +142,18 @@ class Target : public QWidget, public QAbstractNativeEventFilter {
 public:
     explicit Target(bool stampsInUnixSeconds) : m_stampsInUnixSeconds(stampsInUnixSeconds) {
         setAcceptDrops(true);
-        if (stampsInUnixSeconds)
-            qApp->installNativeEventFilter(this);
+        qApp->installNativeEventFilter(this);
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if (type == "xcb_generic_event_t" &&
-            (event->response_type & 0x7f) == XCB_SELECTION_NOTIFY &&
+        if (type != "xcb_generic_event_t")
+            return false;
+        if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY &&
             static_cast<const xcb_selection_notify_event_t*>(message)->property == m_askedProperty)
             say(QStringLiteral("answered"));
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE)
+            noteOfferedTargets(*static_cast<const xcb_client_message_event_t*>(message));
         return false;
     }
 
@@ -158,12 +172,42 @@ protected:
             parts << format + u'=' + QString::fromLatin1(event->mimeData()->data(format).toHex());
         event->setDropAction(Qt::CopyAction);
         event->accept();
+        say(QStringLiteral("offered ") + m_offered.join(u' '));
         say(parts.join(u' '));
         if (m_stampsInUnixSeconds)
             askAgainAndTakeTheSelection();
     }
 
 private:
+    // XdndEnter names the drag's first three targets, or has the source list all of them on its
+    // window.
+    void noteOfferedTargets(const xcb_client_message_event_t& message) {
+        xcb_connection_t* c =
+            qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        if (message.type != atomNamed(c, "XdndEnter"))
+            return;
+        const uint32_t* words = message.data.data32;
+        QList<xcb_atom_t> targets{words[2], words[3], words[4]};
+        if (words[1] & 1) {
+            xcb_get_property_reply_t* reply = xcb_get_property_reply(
+                c,
+                xcb_get_property(c, false, words[0], atomNamed(c, "XdndTypeList"), XCB_ATOM_ATOM, 0,
+                                 1024),
+                nullptr);
+            const auto* atoms =
+                reply ? static_cast<const xcb_atom_t*>(xcb_get_property_value(reply)) : nullptr;
+            targets = reply
+                          ? QList<xcb_atom_t>(atoms, atoms + xcb_get_property_value_length(reply) /
+                                                                 int(sizeof(xcb_atom_t)))
+                          : QList<xcb_atom_t>();
+            free(reply);
+        }
+        m_offered.clear();
+        for (const xcb_atom_t target : targets)
+            if (target != XCB_ATOM_NONE)
+                m_offered << atomName(c, target);
+    }
+
     void askAgainAndTakeTheSelection() {
         const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
         if (!x11)
@@ -180,6 +224,7 @@ private:
 
     bool m_stampsInUnixSeconds;
     xcb_atom_t m_askedProperty = XCB_ATOM_NONE;
+    QStringList m_offered;
 };
 
 } // namespace
