@@ -5,6 +5,7 @@
 #include <cstring>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTimer>
 #include <xcb/xcb.h>
 
 namespace {
@@ -22,6 +23,9 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
     std::free(reply);
     return result;
 }
+
+// Milliseconds until a held button is looked at again.
+constexpr int ButtonCheckInterval = 100;
 
 // X times are milliseconds on a 32-bit circle: a time is later when it lies less than half the
 // circle ahead.
@@ -79,6 +83,14 @@ bool X11SelectionTime::nativeEventFilter(const QByteArray& eventType, void* mess
         const auto* notice = static_cast<const xcb_property_notify_event_t*>(message);
         if (notice->window != m_window || notice->atom != m_timeProperty || !m_requestStamp)
             break;
+        if (isLater(*m_requestStamp, notice->time) && buttonHeld()) {
+            // A drag may be running, and its receiver stamped its requests for the data: the
+            // receiver then wants the drag's messages, which Qt stamps with its time, to go on
+            // with that time (pcmanfm refuses a drop after the time went back). Asked again
+            // until the button is up.
+            QTimer::singleShot(ButtonCheckInterval, this, [this] { askServerTime(); });
+            break;
+        }
         if (isLater(*m_requestStamp, notice->time))
             bringToolkitTimeTo(notice->time);
         m_requestStamp.reset();
@@ -88,6 +100,18 @@ bool X11SelectionTime::nativeEventFilter(const QByteArray& eventType, void* mess
         break;
     }
     return false;
+}
+
+bool X11SelectionTime::buttonHeld() const {
+    xcb_connection_t* connection = toolkitConnection();
+    xcb_query_pointer_reply_t* pointer =
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, m_window), nullptr);
+    constexpr uint16_t buttons = XCB_KEY_BUT_MASK_BUTTON_1 | XCB_KEY_BUT_MASK_BUTTON_2 |
+                                 XCB_KEY_BUT_MASK_BUTTON_3 | XCB_KEY_BUT_MASK_BUTTON_4 |
+                                 XCB_KEY_BUT_MASK_BUTTON_5;
+    const bool held = pointer && (pointer->mask & buttons);
+    std::free(pointer);
+    return held;
 }
 
 void X11SelectionTime::askServerTime() {

@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <optional>
 #include <QAbstractNativeEventFilter>
+#include <QObject>
 
-class X11SelectionTime : public QAbstractNativeEventFilter {
+class X11SelectionTime : public QObject, public QAbstractNativeEventFilter {
 public:
     // Watches the toolkit's X connection; does nothing where the toolkit has none.
     X11SelectionTime();
@@ -20,6 +21,7 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    bool buttonHeld() const;
     void askServerTime();
     void bringToolkitTimeTo(std::uint32_t serverTime);
 
