@@ -15,8 +15,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -145,16 +147,14 @@ public:
                                 serverTime());
         xcbRoundTrip(m_connection);
     }
+    // It owns the selection itself.
+    bool owns(const char* selection) const { return owner(selection) == m_window; }
     // The selection's owner is a window of the test program's own X connection.
     bool ownedByTheProgram(const char* selection) const {
-        xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
-            m_connection, xcb_get_selection_owner(m_connection, xcbAtom(m_connection, selection)),
-            nullptr);
-        const xcb_window_t owner = reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
-        std::free(reply);
+        const xcb_window_t window = owner(selection);
         const xcb_setup_t* program = xcb_get_setup(qtXcbConnection());
-        return owner != XCB_WINDOW_NONE &&
-               (owner & ~program->resource_id_mask) == program->resource_id_base;
+        return window != XCB_WINDOW_NONE &&
+               (window & ~program->resource_id_mask) == program->resource_id_base;
     }
     // The selection's text as a paste gets it; nothing when its owner does not give it.
     std::optional<QString> text(const char* selection) {
@@ -189,6 +189,15 @@ public:
     }
 
 private:
+    xcb_window_t owner(const char* selection) const {
+        xcb_get_selection_owner_reply_t* reply = xcb_get_selection_owner_reply(
+            m_connection, xcb_get_selection_owner(m_connection, xcbAtom(m_connection, selection)),
+            nullptr);
+        const xcb_window_t window = reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(reply);
+        return window;
+    }
+
     // The server's time now, from the notice of an empty change of a property of its own; the
     // notices of the transfers' property are older.
     xcb_timestamp_t serverTime() {
@@ -239,6 +248,7 @@ private slots:
     void dragReleasedOverTheOwnWindowChangesNothing();
     void dragOutKeepsItsDataAfterAPartnerStampedInUnixSeconds();
     void copyAndSelectionAreOwnedAfterAPartnerStampedInUnixSeconds();
+    void directLinkDraggedIntoATextEditorIsInserted();
 
 private:
     // The window's own drag runs while it refuses drops.
@@ -250,6 +260,7 @@ private:
     void dropOnTheUpperLabel(Steps& steps, const Peer& source);
     void followAnswers();
     void dragDirectLinkTo(const Peer& target);
+    void dragDirectLinkTo(QPoint target);
     void dragDirectLinkToAPartnerStampedInUnixSeconds();
     void clickAndPressKeys(QWidget* box, const QStringList& keys);
 
@@ -583,6 +594,12 @@ void tst_dragdrop_x11::dragReleasedOverTheOwnWindowChangesNothing() {
 
 // Drags the direct link from its label onto the other program and lets go once it takes it.
 void tst_dragdrop_x11::dragDirectLinkTo(const Peer& target) {
+    dragDirectLinkTo(target.centre());
+    QTRY_VERIFY_WITH_TIMEOUT(target.said(QStringLiteral("drop")), Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(mouse.idle() && f->window.DragEnabled(), Timeout);
+}
+
+void tst_dragdrop_x11::dragDirectLinkTo(QPoint target) {
     QTRY_VERIFY_WITH_TIMEOUT(!f->window.findChild<QDrag*>(), Timeout);
     dragAnswer = Qt::IgnoreAction;
     const QPoint start = centreOf(f->window.lblTag[1]);
@@ -591,13 +608,12 @@ void tst_dragdrop_x11::dragDirectLinkTo(const Peer& target) {
     steps.add([&] { return mouse.idle() && dragRuns(); },
               [&] {
                   followAnswers();
-                  mouse.run(Mouse::path(start, target.centre()));
+                  mouse.run(Mouse::path(start, target));
               });
     steps.add([&] { return mouse.idle() && dragAnswer == Qt::CopyAction; },
               [&] { mouse.release(); });
     steps.start(Timeout, mouse.releaseWhenIdle());
-    QTRY_VERIFY_WITH_TIMEOUT(target.said(QStringLiteral("drop")), Timeout);
-    QTRY_VERIFY_WITH_TIMEOUT(mouse.idle() && f->window.DragEnabled(), Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(steps.done() && mouse.idle() && f->window.DragEnabled(), Timeout);
 }
 
 // pcmanfm stamps its requests for a drag's data in Unix seconds. Qt takes such a stamp for the X
@@ -668,6 +684,52 @@ void tst_dragdrop_x11::copyAndSelectionAreOwnedAfterAPartnerStampedInUnixSeconds
                               Timeout);
     QVERIFY(editor.ownedByTheProgram("PRIMARY"));
     QCOMPARE(editor.text("PRIMARY"), QStringLiteral("selected"));
+}
+
+// mousepad, as gedit, opens the address of an offered URI list as a document; it inserts a
+// browser's link.
+void tst_dragdrop_x11::directLinkDraggedIntoATextEditorIsInserted() {
+    const QString link = modMain::PictureURLPrefix() + QStringLiteral("anime/img/anime_1.jpg");
+    f->window.txtDirectURL->setText(link);
+    QTemporaryDir home;
+    QProcess editor;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+    editor.setProcessEnvironment(environment);
+    editor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    editor.start(QStringLiteral("mousepad"), {QStringLiteral("--disable-server")});
+    const auto end = qScopeGuard([&] {
+        editor.kill();
+        editor.waitForFinished();
+    });
+    // Away from the program's window, which stands in the middle of the screen.
+    mouse.run({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+               QStringLiteral("--name"), QStringLiteral("Mousepad$"), QStringLiteral("windowmove"),
+               QStringLiteral("700"), QStringLiteral("0"), QStringLiteral("getwindowgeometry"),
+               QStringLiteral("--shell")});
+    QTRY_VERIFY_WITH_TIMEOUT(mouse.idle(), Timeout);
+    const QString geometry = QString::fromLatin1(mouse.process.readAllStandardOutput());
+    QVERIFY2(geometry.contains(QStringLiteral("WIDTH=")), qPrintable(geometry));
+    const auto value = [&](const QString& name) {
+        return geometry.section(name + u'=', 1).section(u'\n', 0, 0).toInt();
+    };
+    // Its text view, below the menu.
+    const QPoint view(700 + value(QStringLiteral("WIDTH")) / 2,
+                      value(QStringLiteral("HEIGHT")) / 2);
+    dragDirectLinkTo(view);
+    if (QTest::currentTestFailed())
+        return;
+    // Its whole text, copied as a person copies it.
+    SelectionPartner reader;
+    reader.own("CLIPBOARD");
+    mouse.run({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+               QString::number(value(QStringLiteral("WINDOW"))), QStringLiteral("key"),
+               QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+    QTRY_VERIFY_WITH_TIMEOUT(mouse.idle(), Timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!reader.owns("CLIPBOARD"), Timeout);
+    QCOMPARE(reader.text("CLIPBOARD"), std::optional<QString>(link));
 }
 
 QTEST_MAIN(tst_dragdrop_x11)
