@@ -344,29 +344,37 @@ void tst_desktop_wallpaper::runningDesktopsSettings() {
 
 void tst_desktop_wallpaper::followsTheDesktopsSettings_data() {
     QTest::addColumn<QString>("desktop");
-    QTest::newRow("GNOME") << QStringLiteral("GNOME");
-    QTest::newRow("MATE") << QStringLiteral("MATE");
-    QTest::newRow("KDE Plasma") << QStringLiteral("KDE");
+    // What the settings tool is asked to monitor for the change (nothing on Plasma), and the
+    // line it reports.
+    QTest::addColumn<QString>("monitored");
+    QTest::addColumn<QByteArray>("change");
+    QTest::newRow("GNOME") << QStringLiteral("GNOME")
+                           << QStringLiteral("org.gnome.desktop.background")
+                           << QByteArray("picture-uri: 'file:///another.jpg'\n");
+    QTest::newRow("GNOME's dark style")
+        << QStringLiteral("GNOME") << QStringLiteral("org.gnome.desktop.interface color-scheme")
+        << QByteArray("color-scheme: 'prefer-dark'\n");
+    QTest::newRow("MATE") << QStringLiteral("MATE") << QStringLiteral("org.mate.background")
+                          << QByteArray("picture-filename: '/another.jpg'\n");
+    QTest::newRow("KDE Plasma") << QStringLiteral("KDE") << QString() << QByteArray();
 }
 
 void tst_desktop_wallpaper::followsTheDesktopsSettings() {
     QFETCH(QString, desktop);
+    QFETCH(QString, monitored);
+    QFETCH(QByteArray, change);
     QTemporaryDir dir;
-    // A settings tool that reports a change of the schema the way GNOME's does: a line for each
-    // key, for as long as it runs.
+    // A settings tool that reports the changes of what it monitors the way GNOME's does: a line
+    // for each key, for as long as it runs. Only the one monitor tells of the change.
     const QString changes = dir.filePath(QStringLiteral("changes"));
     writeFile(changes, {});
     const QString tools = dir.filePath(QStringLiteral("bin"));
-    writeFile(
-        tools + QStringLiteral("/gsettings"),
-        QStringLiteral("#!/bin/sh\n"
-                       "case \"$1 $2\" in\n"
-                       "'monitor org.gnome.desktop.background'|'monitor org.mate.background')\n"
-                       "  exec tail -n0 -F '%1' ;;\n"
-                       "*) exit 1 ;;\n"
-                       "esac\n")
-            .arg(changes)
-            .toUtf8());
+    writeFile(tools + QStringLiteral("/gsettings"),
+              QStringLiteral("#!/bin/sh\n"
+                             "[ \"$*\" = 'monitor %1' ] && exec tail -n0 -F '%2'\n"
+                             "exit 1\n")
+                  .arg(monitored, changes)
+                  .toUtf8());
     QFile::setPermissions(tools + QStringLiteral("/gsettings"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString config = dir.filePath(QStringLiteral("config"));
@@ -389,7 +397,7 @@ void tst_desktop_wallpaper::followsTheDesktopsSettings() {
     QTest::qWait(500);
     QCOMPARE(told, 0);
 
-    // The desktop's own tool sets another picture.
+    // The desktop's own tool sets another picture, or the other style.
     if (desktop == QStringLiteral("KDE")) {
         writeFile(appletsrc + QStringLiteral(".new"), "[Containments][3]\nlastScreen=0\n\n");
         QVERIFY(QFile::remove(appletsrc));
@@ -397,7 +405,7 @@ void tst_desktop_wallpaper::followsTheDesktopsSettings() {
     } else {
         QFile file(changes);
         QVERIFY(file.open(QIODevice::Append));
-        file.write("picture-uri: 'file:///another.jpg'\n");
+        file.write(change);
     }
     QTRY_VERIFY(told > 0);
 }

@@ -30,7 +30,10 @@ DesktopBackgroundFollower::DesktopBackgroundFollower(std::function<void()> chang
     followX11Root();
     const WallpaperSettingsPlace place = wallpaperSettingsPlace();
     if (!place.schema.isEmpty())
-        followSettingsTool(place.schema);
+        followSettingsTool({place.schema});
+    // The other style shows the schema's other picture.
+    if (!place.styleSetting.isEmpty())
+        followSettingsTool(place.styleSetting);
     if (!place.plasmaConfigFile.isEmpty())
         followConfigFile(place.plasmaConfigFile);
 }
@@ -38,10 +41,10 @@ DesktopBackgroundFollower::DesktopBackgroundFollower(std::function<void()> chang
 DesktopBackgroundFollower::~DesktopBackgroundFollower() {
     if (m_root)
         QCoreApplication::instance()->removeNativeEventFilter(this);
-    if (m_monitor) {
-        m_monitor->disconnect();
-        m_monitor->kill();
-        m_monitor->waitForFinished();
+    for (QProcess* monitor : m_monitors) {
+        monitor->disconnect();
+        monitor->kill();
+        monitor->waitForFinished();
     }
 }
 
@@ -87,17 +90,19 @@ bool DesktopBackgroundFollower::nativeEventFilter(const QByteArray& eventType, v
     return false;
 }
 
-void DesktopBackgroundFollower::followSettingsTool(const QString& schema) {
-    // The tool prints a line for every key of the schema that changes, and runs until ended.
-    m_monitor = new QProcess(this);
+void DesktopBackgroundFollower::followSettingsTool(const QStringList& schemaAndKey) {
+    // The tool prints a line for every key of the schema (or for the one key) that changes, and
+    // runs until ended.
+    auto* monitor = new QProcess(this);
+    m_monitors.append(monitor);
     // Nothing else ends it should the program be killed.
-    m_monitor->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-    connect(m_monitor, &QProcess::readyReadStandardOutput, this, [this] {
-        m_monitor->readAllStandardOutput();
+    monitor->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    connect(monitor, &QProcess::readyReadStandardOutput, this, [this, monitor] {
+        monitor->readAllStandardOutput();
         m_changed();
     });
-    m_monitor->start(QStringLiteral("gsettings"), {QStringLiteral("monitor"), schema},
-                     QIODevice::ReadOnly);
+    monitor->start(QStringLiteral("gsettings"),
+                   QStringList{QStringLiteral("monitor")} + schemaAndKey, QIODevice::ReadOnly);
 }
 
 void DesktopBackgroundFollower::followConfigFile(const QString& path) {

@@ -1,10 +1,12 @@
 #pragma once
 // What tells of another wallpaper on a Linux desktop: a change of the picture that a setter
 // publishes on the X root window, and the desktop's own settings (GNOME-family settings, which
-// `gsettings monitor` reports, or Plasma's configuration file).
+// `gsettings monitor` reports, the desktop's dark or light style among them, or Plasma's
+// configuration file).
 
 #include <functional>
 #include <QAbstractNativeEventFilter>
+#include <QList>
 #include <QObject>
 
 class QFileSystemWatcher;
@@ -20,12 +22,12 @@ public:
 
 private:
     void followX11Root();
-    void followSettingsTool(const QString& schema);
+    void followSettingsTool(const QStringList& schemaAndKey);
     void followConfigFile(const QString& path);
 
     std::function<void()> m_changed;
     quint32 m_root = 0;
     quint32 m_pictureProperties[2] = {};
-    QProcess* m_monitor = nullptr;
+    QList<QProcess*> m_monitors;
     QFileSystemWatcher* m_configWatch = nullptr;
 };

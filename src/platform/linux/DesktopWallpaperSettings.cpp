@@ -174,14 +174,15 @@ QString kdeConfigValue(const QString& text, const QString& group, const QString&
     return {};
 }
 
-QList<ScreenWallpaper> gnomeFamilyWallpapers(const QString& schema, const QList<QRect>& screens) {
-    const QString listing = runSettingsTool({QStringLiteral("list-recursively"), schema});
+QList<ScreenWallpaper> gnomeFamilyWallpapers(const WallpaperSettingsPlace& place,
+                                             const QList<QRect>& screens) {
+    const QString listing = runSettingsTool({QStringLiteral("list-recursively"), place.schema});
     if (listing.isEmpty())
         return {};
-    const bool dark = schema == QStringLiteral("org.gnome.desktop.background") &&
-                      settingValue(runSettingsTool(
-                          {QStringLiteral("get"), QStringLiteral("org.gnome.desktop.interface"),
-                           QStringLiteral("color-scheme")})) == QStringLiteral("prefer-dark");
+    const bool dark =
+        !place.styleSetting.isEmpty() &&
+        settingValue(runSettingsTool(QStringList{QStringLiteral("get")} + place.styleSetting)) ==
+            QStringLiteral("prefer-dark");
     ScreenWallpaper wallpaper = gnomeWallpaper(listing, dark);
     wallpaper.picturePath = wallpaperPictureFile(wallpaper.picturePath, screens.first().size());
     return {wallpaper};
@@ -305,18 +306,22 @@ WallpaperSettingsPlace wallpaperSettingsPlace() {
     const auto running = [&desktops](const char* name) {
         return desktops.contains(QString::fromLatin1(name));
     };
-    if (running("KDE"))
-        return {{},
-                QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                    QStringLiteral("/plasma-org.kde.plasma.desktop-appletsrc")};
-    if (running("X-CINNAMON"))
-        return {QStringLiteral("org.cinnamon.desktop.background"), {}};
-    if (running("MATE"))
-        return {QStringLiteral("org.mate.background"), {}};
-    if (running("GNOME") || running("UNITY") || running("BUDGIE") || running("PANTHEON") ||
-        running("GNOME-CLASSIC") || running("GNOME-FLASHBACK"))
-        return {QStringLiteral("org.gnome.desktop.background"), {}};
-    return {};
+    WallpaperSettingsPlace place;
+    if (running("KDE")) {
+        place.plasmaConfigFile =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+            QStringLiteral("/plasma-org.kde.plasma.desktop-appletsrc");
+    } else if (running("X-CINNAMON")) {
+        place.schema = QStringLiteral("org.cinnamon.desktop.background");
+    } else if (running("MATE")) {
+        place.schema = QStringLiteral("org.mate.background");
+    } else if (running("GNOME") || running("UNITY") || running("BUDGIE") || running("PANTHEON") ||
+               running("GNOME-CLASSIC") || running("GNOME-FLASHBACK")) {
+        place.schema = QStringLiteral("org.gnome.desktop.background");
+        place.styleSetting = {QStringLiteral("org.gnome.desktop.interface"),
+                              QStringLiteral("color-scheme")};
+    }
+    return place;
 }
 
 QList<ScreenWallpaper> configuredWallpapers(const QList<QRect>& screens) {
@@ -326,6 +331,6 @@ QList<ScreenWallpaper> configuredWallpapers(const QList<QRect>& screens) {
     if (!place.plasmaConfigFile.isEmpty())
         return plasmaDesktopWallpapers(place.plasmaConfigFile, screens);
     if (!place.schema.isEmpty())
-        return gnomeFamilyWallpapers(place.schema, screens);
+        return gnomeFamilyWallpapers(place, screens);
     return {};
 }

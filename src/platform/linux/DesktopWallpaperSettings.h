@@ -8,12 +8,16 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 // Where the running desktop keeps its wallpaper: a GNOME-family settings schema, or Plasma's
 // configuration file; neither when it is none of those desktops.
 struct WallpaperSettingsPlace {
     QString schema;
     QString plasmaConfigFile;
+    // The schema and key of the setting (the desktop's dark or light style) that picks between
+    // the schema's two pictures; empty where the schema has one picture.
+    QStringList styleSetting;
 };
 WallpaperSettingsPlace wallpaperSettingsPlace();
 
