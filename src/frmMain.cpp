@@ -5,6 +5,7 @@
 #include "gui/KeyCodes.h"
 #include "gui/LineEditPress.h"
 #include "gui/TextLimit.h"
+#include "gui/WholeBoxText.h"
 #include "gui/WindowFont.h"
 #include "libraries/TovrelSupport/TovrelSupport.h"
 #include "libraries/TovrelSupport/TovrelSupportWindows.h"
@@ -44,6 +45,7 @@ QLabel* createLabel(QWidget* parent, const QString& text, const QRect& geometry)
 QLineEdit* createTextBox(QWidget* parent, const QRect& geometry, QLabel* caption) {
     auto* box = new QLineEdit(parent);
     box->setGeometry(geometry);
+    keepBoxTextWhole(box);
     caption->setBuddy(box);
     box->setAccessibleName(caption->text());
     return box;

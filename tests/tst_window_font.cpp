@@ -1,12 +1,42 @@
-// The window's font, and the captions in it at the sizes the layout gives them.
+// The window's font, the captions in it at the sizes the layout gives them, and the boxes' text
+// whole in every style that a desktop may give the program.
 #include "frmMain.h"
 #include "gui/WindowFont.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
+
+namespace {
+
+// The rows of `image` that differ from `blank`'s: where the text put its ink.
+std::pair<int, int> inkRows(const QImage& image, const QImage& blank) {
+    int top = image.height();
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) != blank.pixel(x, y)) {
+                top = std::min(top, y);
+                bottom = y;
+                break;
+            }
+        }
+    }
+    return {top, bottom};
+}
+
+QImage rendered(QWidget& widget) {
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
 
 class tst_window_font : public QObject {
     Q_OBJECT
@@ -14,6 +44,8 @@ private slots:
     void tahomaNinePoint();
     void captionsFitTheirLabels_data();
     void captionsFitTheirLabels();
+    void boxTextWholeInEveryStyle_data();
+    void boxTextWholeInEveryStyle();
 };
 
 void tst_window_font::tahomaNinePoint() {
@@ -59,6 +91,54 @@ void tst_window_font::captionsFitTheirLabels() {
 #endif
     QVERIFY2(captionWidth <= size.width(), qPrintable(QString::number(captionWidth)));
     QCOMPARE(label->size(), size);
+}
+
+void tst_window_font::boxTextWholeInEveryStyle_data() {
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("directBox");
+    // Qt's own styles and those installed as plugins: Debian's adwaita-qt6 gives GNOME's
+    // Adwaita and Adwaita-Dark, which pad the text most.
+    const QStringList styles = QStyleFactory::keys();
+    for (const QString& style : styles) {
+        QTest::addRow("%s, newsletter link", qPrintable(style)) << style << false;
+        QTest::addRow("%s, direct link", qPrintable(style)) << style << true;
+    }
+}
+
+void tst_window_font::boxTextWholeInEveryStyle() {
+    QFETCH(QString, style);
+    QFETCH(bool, directBox);
+    const QString previous = QApplication::style()->name();
+    QApplication::setStyle(style);
+    const auto restore = qScopeGuard([previous] { QApplication::setStyle(previous); });
+    frmMain window;
+    QLineEdit* box = directBox ? window.txtDirectURL : window.txtSourceURL;
+    // Characters of a link that reach furthest up and down.
+    const QString text = QStringLiteral("img=321.jpg|{}");
+    box->setText(text);
+    box->setCursorPosition(0);
+    const QImage filled = rendered(*box);
+    box->clear();
+    const QImage blank = rendered(*box);
+    const auto [top, bottom] = inkRows(filled, blank);
+
+    // The same text drawn in the box's font with nothing around it.
+    const QFontMetrics metrics(box->font());
+    QImage free(metrics.horizontalAdvance(text) + 4, metrics.height() * 3, QImage::Format_RGB32);
+    free.fill(Qt::white);
+    QImage freeBlank = free;
+    {
+        QPainter painter(&free);
+        painter.setFont(box->font());
+        painter.setPen(Qt::black);
+        painter.drawText(2, metrics.height() + metrics.ascent(), text);
+    }
+    const auto [freeTop, freeBottom] = inkRows(free, freeBlank);
+
+    QCOMPARE(box->size(), QSize(297, 21));
+    QVERIFY2(top >= 0 && bottom < box->height(),
+             qPrintable(QStringLiteral("%1..%2").arg(top).arg(bottom)));
+    QCOMPARE(bottom - top, freeBottom - freeTop);
 }
 
 QTEST_MAIN(tst_window_font)
