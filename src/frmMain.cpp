@@ -4,6 +4,7 @@
 #include "gui/DesktopBackdrop.h"
 #include "gui/KeyCodes.h"
 #include "gui/LineEditPress.h"
+#include "gui/SpokenCaption.h"
 #include "gui/TextLimit.h"
 #include "gui/WholeBoxText.h"
 #include "gui/WindowFont.h"
@@ -92,6 +93,7 @@ frmMain::frmMain()
     // Where the toolkit draws the title bar itself (Qt on Wayland), a new caption shows only
     // with the window's next paint: a download changes nothing else while it runs.
     connect(this, &QWidget::windowTitleChanged, this, [this] { update(0, 0, 1, 1); });
+    new SpokenCaption(this, RestingCaption);
     Form_Load();
 }
 
