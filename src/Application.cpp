@@ -16,9 +16,11 @@ Application::Application(int& argc, char** argv)
     setOrganizationName(QStringLiteral("Tovrel"));
     setApplicationName(QStringLiteral("vexmor-link-parser"));
     setApplicationVersion(version());
+    // Qt's dialogs speak the program's language whatever the user's: their file types, dates and
+    // sizes follow the default locale, their texts the translation.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     // Without Debian's qt6-translations-l10n Qt's dialogs stay in English; nothing else changes.
-    if (m_qtTranslations.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"),
-                              QStringLiteral("_"),
+    if (m_qtTranslations.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&m_qtTranslations);
 }

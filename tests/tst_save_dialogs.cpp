@@ -1,6 +1,7 @@
 // The Save As dialog as a person answers it, Qt's own and GTK's (which GNOME, Cinnamon, MATE and
 // Xfce sessions give Qt programs), on an X display with a window manager: each start is a child
 // program of its own, driven with real key presses.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -22,8 +23,12 @@ QString xdotool(const QStringList& arguments) {
 // One start of the dialog, as the program shows it, left to the person.
 class DialogStart {
 public:
-    DialogStart(const QString& home, const QString& theme) {
+    DialogStart(const QString& home, const QString& theme,
+                const QProcessEnvironment& locale = QProcessEnvironment()) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QStringList localeVariables = locale.keys();
+        for (const QString& variable : localeVariables)
+            environment.insert(variable, locale.value(variable));
         environment.insert(QStringLiteral("HOME"), home);
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -79,6 +84,24 @@ public:
         xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
     }
 
+    // What the child reports under that word while it runs.
+    QString saying(const QString& word) {
+        QString found;
+        const bool heard = QTest::qWaitFor(
+            [&] {
+                m_lines += QString::fromUtf8(m_child.readAllStandardOutput());
+                for (const QString& line : m_lines.split(u'\n')) {
+                    if (line.startsWith(word + u' ') && m_lines.contains(line + u'\n')) {
+                        found = line.mid(word.size() + 1);
+                        return true;
+                    }
+                }
+                return false;
+            },
+            Patience);
+        return heard ? found : QStringLiteral("(nothing said)");
+    }
+
     // What the child reported under that word; waits for "chosen", which ends it.
     QString said(const QString& word) {
         if (!QTest::qWaitFor([&] { return m_child.state() == QProcess::NotRunning; }, Patience))
@@ -101,9 +124,25 @@ private:
 class tst_save_dialogs : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void savedAsAPersonDoes_data();
     void savedAsAPersonDoes();
+    void russianUnderAnEnglishLocale_data();
+    void russianUnderAnEnglishLocale();
+
+private:
+    // The locales compiled for the test, where the machine has no en_US.UTF-8 of its own.
+    QTemporaryDir m_locales;
 };
+
+void tst_save_dialogs::initTestCase() {
+    QProcess compile;
+    compile.start(QStringLiteral("localedef"),
+                  {QStringLiteral("-i"), QStringLiteral("en_US"), QStringLiteral("-f"),
+                   QStringLiteral("UTF-8"), m_locales.filePath(QStringLiteral("en_US.UTF-8"))});
+    QVERIFY(compile.waitForFinished(Patience));
+    QCOMPARE(compile.exitCode(), 0);
+}
 
 void tst_save_dialogs::savedAsAPersonDoes_data() {
     QTest::addColumn<QString>("theme");
@@ -170,6 +209,46 @@ void tst_save_dialogs::savedAsAPersonDoes() {
         DialogStart::press(replace);
         QCOMPARE(start.said(QStringLiteral("chosen")), saved);
     }
+}
+
+void tst_save_dialogs::russianUnderAnEnglishLocale_data() {
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("Qt's own") << QString();
+    QTest::newRow("GTK's") << QStringLiteral("gtk3");
+}
+
+void tst_save_dialogs::russianUnderAnEnglishLocale() {
+    QFETCH(QString, theme);
+    QTemporaryDir temporary;
+    const QString home = temporary.path();
+    for (const char* folder : {".config", "Pictures"})
+        QVERIFY(QDir(home).mkpath(QString::fromLatin1(folder)));
+    QFile sample(home + QStringLiteral("/Pictures/sample.jpg"));
+    QVERIFY(sample.open(QIODevice::WriteOnly));
+    sample.write(QByteArray(1234567, 'j'));
+    QVERIFY(sample.setFileTime(QDateTime(QDate(2026, 3, 7), QTime(14, 5)),
+                               QFileDevice::FileModificationTime));
+    sample.close();
+    // A user of an English desktop, whose programs speak English.
+    QProcessEnvironment english;
+    english.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    english.insert(QStringLiteral("LC_ALL"), QString());
+    english.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en_US:en"));
+    english.insert(QStringLiteral("LOCPATH"), m_locales.path());
+
+    DialogStart start(home, theme, english);
+    QVERIFY(!start.window().isEmpty());
+    if (theme.isEmpty()) {
+        // Russian file types, Russian sizes, Russian dates.
+        QCOMPARE(start.saying(QStringLiteral("details")),
+                 QStringLiteral("1,18 МБ|Изображение JPEG|07.03.2026 14:05"));
+    } else {
+        QCOMPARE(start.saying(QStringLiteral("gtk-name")), QStringLiteral("_Имя:"));
+    }
+    DialogStart::press({QStringLiteral("Escape")});
+    QCOMPARE(start.said(QStringLiteral("chosen")), QString());
+    // What the program starts afterwards speaks the user's language.
+    QCOMPARE(start.said(QStringLiteral("language")), QStringLiteral("en_US:en"));
 }
 
 QTEST_MAIN(tst_save_dialogs)

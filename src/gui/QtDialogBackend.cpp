@@ -1,6 +1,8 @@
 #include "gui/QtDialogBackend.h"
 
+#include "gui/LocalFileDetails.h"
 #include "gui/SaveFolder.h"
+#include "platform/Platform.h"
 
 #include <algorithm>
 #include <QApplication>
@@ -135,9 +137,12 @@ bool QtDialogBackend::message(QWidget* owner, const QString& caption, const QStr
 
 QString QtDialogBackend::saveFileName(QWidget* owner, const QString& proposedName,
                                       const QString& filter) {
-    // GTK's dialog, which GNOME and the desktops akin to it give Qt programs, has no caption of
-    // its own: it gets the one of Qt's dialog.
+    // GTK's dialog, which GNOME and the desktops akin to it give Qt programs, speaks the user's
+    // language unless told otherwise, from its making to its end.
+    const std::unique_ptr<QObject> inRussian = Platform::instance().desktopDialogsInRussian();
+    // It has no caption of its own: it gets the one of Qt's dialog.
     QFileDialog dialog(owner, QStringLiteral("Сохранить как"), SaveFolder::initial(), filter);
+    dialog.setProxyModel(new LocalFileDetails(&dialog));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setSidebarUrls(SaveFolder::places());

@@ -72,6 +72,12 @@ public:
     // with). Call it once, with the toolkit's window system up.
     virtual void guardSelectionClaims() {}
 
+    // For as long as the object returned lives, the desktop's own dialogs that the program shows
+    // (GTK's Save As, where the desktop gives Qt programs GTK's dialogs) speak Russian, as the
+    // program does, whatever the user's language; the programs that the program starts
+    // afterwards keep the user's. None where the program's dialogs are its own.
+    virtual std::unique_ptr<QObject> desktopDialogsInRussian() { return {}; }
+
     // The services in use: this platform's unless a test has installed others.
     static Platform& instance();
     // Installs other services (not owned) and returns those they replace; nullptr returns to

@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include "platform/linux/DesktopBackgroundFollower.h"
+#include "platform/linux/GettextLanguage.h"
 #include "platform/linux/LauncherEntry.h"
 #include "platform/linux/LinuxDesktopBackground.h"
 #include "platform/linux/X11SelectionTime.h"
@@ -87,6 +88,10 @@ public:
     }
 
     void guardSelectionClaims() override { m_selectionTime.emplace(); }
+
+    std::unique_ptr<QObject> desktopDialogsInRussian() override {
+        return std::make_unique<GettextLanguage>(QByteArrayLiteral("ru"));
+    }
 
 private:
     std::optional<LauncherEntry> m_launcherEntry;
