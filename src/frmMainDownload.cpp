@@ -5,6 +5,7 @@
 #include "Application.h"
 #include "Dialogs.h"
 #include "Download.h"
+#include "gui/ProgressCaption.h"
 #include "libraries/Quillet/FileDialog.h"
 #include "libraries/Quillet/StdDialogs.h"
 #include "libraries/TovrelSupport/TovrelSupport.h"
@@ -70,8 +71,9 @@ void frmMain::BlockReceived(QByteArrayView Block, qint64 ReceivedBytes, qint64 T
     // through itself: it only asks for a cancel, and the counts it brings have been shown.
     if (!Block.isEmpty()) {
         const QString total = TotalBytes > 0 ? tsFormatLong(TotalBytes) : QStringLiteral("???");
-        setWindowTitle(
-            QStringLiteral("%1 [%2 / %3]").arg(RestingCaption, tsFormatLong(ReceivedBytes), total));
+        setWindowTitle(QStringLiteral("%1 [%2 / %3]")
+                           .arg(progressCaptionStart(*this, RestingCaption),
+                                tsFormatLong(ReceivedBytes), total));
         if (TotalBytes > 0)
             Platform::instance().showTaskbarProgress(static_cast<double>(ReceivedBytes) /
                                                      static_cast<double>(TotalBytes));

@@ -27,8 +27,10 @@ const QString Caption = QStringLiteral("Vexmor link parser");
 const QString NoXServer = QStringLiteral("DISPLAY=/nonexistent/vexmor-x11:0");
 // The plain background that with-weston.sh gives the compositor.
 const QRgb Background = qRgb(0x20, 0x30, 0x40);
-// Qt's own title bar on Wayland is this high.
+// Qt's own title bar on Wayland is this high, and its three buttons at the right end take this
+// much of it with their gaps and margin.
 constexpr int TitleBarHeight = 30;
+constexpr int QtTitleBarButtonsWidth = 3 * 18 + 2 * 5 + 8;
 
 // The compositor's whole output as a person sees it.
 QImage screenshot() {
@@ -99,6 +101,7 @@ private slots:
     void opensOnX11WhereAnXServerIsAtHand();
     void aStartThatFailsSaysWhy_data();
     void aStartThatFailsSaysWhy();
+    void captionProgressShowsInQtsOwnTitleBar_data();
     void captionProgressShowsInQtsOwnTitleBar();
     void boxIsTransientForTheWindowAndFitsItsCaption();
 };
@@ -199,9 +202,18 @@ void tst_window_systems::aStartThatFailsSaysWhy() {
     }
 }
 
+void tst_window_systems::captionProgressShowsInQtsOwnTitleBar_data() {
+    QTest::addColumn<qint64>("announced");
+    QTest::newRow("100 kB") << qint64(100000);
+    // The counts of hundreds of megabytes are as wide as the bar leaves room for a caption.
+    QTest::newRow("1.5 GB") << qint64(1500000000);
+}
+
 void tst_window_systems::captionProgressShowsInQtsOwnTitleBar() {
+    QFETCH(qint64, announced);
     TestHttpServer server;
     Reply reply = Reply::ok(QByteArray(100000, 'x'));
+    reply.contentLength = announced;
     reply.holdAfter = 40000;
     server.route("/a.jpg", reply);
     QTemporaryDir folder;
@@ -211,9 +223,13 @@ void tst_window_systems::captionProgressShowsInQtsOwnTitleBar() {
     QRect window;
     QTRY_VERIFY_WITH_TIMEOUT(!(window = shownArea(atRest = screenshot())).isEmpty(), Patience);
     const QRect titleBar(window.topLeft(), QSize(window.width(), TitleBarHeight));
+    // Qt cuts the caption a little left of its three buttons, at the bar's right end.
+    const QRect beforeButtons(window.right() - QtTitleBarButtonsWidth - 8, window.top(), 6,
+                              TitleBarHeight);
 
     // Nothing else in the title bar changes while the download waits half-way.
     bool shown = false;
+    QImage progress;
     Steps person;
     person.add([&] { return f.showsProgress(); },
                [&] {
@@ -221,7 +237,8 @@ void tst_window_systems::captionProgressShowsInQtsOwnTitleBar() {
                    clock.start();
                    while (!shown && !clock.hasExpired(Patience)) {
                        QCoreApplication::processEvents();
-                       shown = screenshot().copy(titleBar) != atRest.copy(titleBar);
+                       progress = screenshot();
+                       shown = progress.copy(titleBar) != atRest.copy(titleBar);
                    }
                    // Esc as the compositor would deliver it to the window.
                    QTest::keyClick(f.window.windowHandle(), Qt::Key_Escape);
@@ -231,6 +248,9 @@ void tst_window_systems::captionProgressShowsInQtsOwnTitleBar() {
     f.downloadDirect(server.url("/a.jpg"), folder.filePath(QStringLiteral("a.jpg")));
     QVERIFY(person.done());
     QVERIFY(shown);
+    // The caption ends before the place where Qt cuts it: the counts show whole.
+    QVERIFY2(progress.copy(beforeButtons) == atRest.copy(beforeButtons),
+             qPrintable(f.progressCaptions().value(0)));
     QCOMPARE(f.dialogs.reports.size(), 1);
     QCOMPARE(f.dialogs.reports[0].details, QStringLiteral("Скачивание отменено."));
     QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("a.jpg"))));
