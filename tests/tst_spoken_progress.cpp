@@ -3,6 +3,7 @@
 // that the bus starts, and a listener registered with it as a reader registers).
 #include "libraries/TovrelSupport/TovrelSupport.h"
 #include "libraries/TovrelSupport/TovrelSupportWindows.h"
+#include "support/PrivateSessionBus.h"
 #include "support/TestHttpServer.h"
 #include "support/WindowFixture.h"
 
@@ -14,7 +15,6 @@
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,18 +68,11 @@ private:
 void tst_spoken_progress::initTestCase() {
     // As the program does at start: the taskbar progress names the desktop entry registered here.
     tsRegisterAppPath();
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    QVERIFY2(!daemon.isEmpty(), "dbus-daemon is not installed");
     const QString launcher = QStringLiteral("/usr/libexec/at-spi-bus-launcher");
     if (!QFileInfo(launcher).isExecutable())
         QSKIP("at-spi2-core is not installed");
-    m_sessionBus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                QStringLiteral("--print-address")});
-    QVERIFY(m_sessionBus.waitForStarted());
-    QTRY_VERIFY(m_sessionBus.canReadLine());
-    const QByteArray address = m_sessionBus.readLine().trimmed();
-    // Before anything in this process reaches for the session bus, which Qt connects to once.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    const QByteArray address = startPrivateSessionBus(m_sessionBus);
+    QVERIFY2(!address.isEmpty(), "no session bus of the test's own (dbus-daemon)");
     // As where a screen reader runs: Qt's bridge to AT-SPI is on.
     qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     m_busLauncher.setProcessChannelMode(QProcess::ForwardedErrorChannel);

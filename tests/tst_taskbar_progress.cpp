@@ -1,6 +1,7 @@
 // The download's progress on the taskbar or dock: the launcher-entry signals that the window
 // sends on a session bus of the test's own, as a dock would receive them.
 #include "libraries/TovrelSupport/TovrelSupportWindows.h"
+#include "support/PrivateSessionBus.h"
 #include "support/TestHttpServer.h"
 #include "support/WindowFixture.h"
 
@@ -8,7 +9,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -68,15 +68,8 @@ private:
 void tst_taskbar_progress::initTestCase() {
     // As the program does at start: the progress names the desktop entry registered here.
     tsRegisterAppPath();
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    QVERIFY2(!daemon.isEmpty(), "dbus-daemon is not installed");
-    bus.start(daemon, {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                       QStringLiteral("--print-address")});
-    QVERIFY(bus.waitForStarted());
-    QTRY_VERIFY(bus.canReadLine());
-    const QByteArray address = bus.readLine().trimmed();
-    // Before anything in this process reaches for the session bus, which Qt connects to once.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+    const QByteArray address = startPrivateSessionBus(bus);
+    QVERIFY2(!address.isEmpty(), "no session bus of the test's own (dbus-daemon)");
 
     QDBusConnection listener =
         QDBusConnection::connectToBus(QString::fromUtf8(address), ListenerName);
