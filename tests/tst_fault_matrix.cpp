@@ -437,6 +437,7 @@ private slots:
     void frozenDiskHoldsNothing();
     void renamedFolderKeepsFileMarkAndLine();
     void leftoversOfAKilledCopyGo();
+    void stoppedAndContinued();
 
 private:
     bool m_ownMounts;
@@ -993,6 +994,36 @@ void tst_fault_matrix::leftoversOfAKilledCopyGo() {
 
     QVERIFY(running.end(SIGTERM));
     QCOMPARE(folderEntries(folder), (QStringList{ListName, QStringLiteral("c.jpg")}));
+}
+
+void tst_fault_matrix::stoppedAndContinued() {
+    // Stopped (Ctrl+Z, a debugger) for longer than the silence limit while the server goes on
+    // sending, then continued: that time was not the server's silence.
+    constexpr int ShortSilenceLimitMs = 2000;
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString target = folder.filePath(TargetName);
+    QVERIFY(writeFileContents(target, OldPicture));
+    TestHttpServer server;
+    Reply held = Reply::ok(testBody(BodySize));
+    held.holdAfter = 64 * 1024;
+    server.route("/a.jpg", held);
+    QProcess child;
+    child.start(QStringLiteral(CHILD_PROGRAM),
+                {server.url("/a.jpg"), target, QString::number(ShortSilenceLimitMs)});
+    QVERIFY(child.waitForStarted());
+    const auto released = qScopeGuard([&] { server.release(); });
+    QVERIFY2(child.waitForReadyRead(10000) && child.readLine() == "progress\n",
+             "the download shows no progress");
+    // Stopped once it waits for the server again, rather than in the middle of the caption.
+    QTest::qWait(ShortSilenceLimitMs / 10);
+    const auto pid = pid_t(child.processId());
+    QVERIFY(::kill(pid, SIGSTOP) == 0);
+    server.release();
+    QTest::qWait(ShortSilenceLimitMs * 2);
+    QVERIFY(::kill(pid, SIGCONT) == 0);
+    QVERIFY(child.waitForFinished(10000));
+    QVERIFY2(fileContents(target) == testBody(BodySize), child.readAllStandardError().constData());
 }
 
 int main(int argc, char** argv) {

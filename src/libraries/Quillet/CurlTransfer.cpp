@@ -3,6 +3,7 @@
 #include "libraries/Quillet/FailureReasons.h"
 #include "libraries/Quillet/IHTTPRequestCallback.h"
 
+#include <algorithm>
 #include <QCoreApplication>
 #include <QIODevice>
 #include <QThread>
@@ -83,15 +84,20 @@ Result<> CurlTransfer::run() {
     qint64 quietMs = 0;
     int running = 1;
     while (multiCode == CURLM_OK && running) {
-        QElapsedTimer network;
-        network.start();
         multiCode = m_curl.multi_perform(m_multi.get(), &running);
+        qint64 waitedMs = 0;
         // A transfer that has just been let go on reads at once: what it holds back is there.
-        if (multiCode == CURLM_OK && running && !std::exchange(m_resumed, false))
-            multiCode = m_curl.multi_poll(m_multi.get(), nullptr, 0, m_paused ? DiskPollMs : PollMs,
-                                          nullptr);
+        if (multiCode == CURLM_OK && running && !std::exchange(m_resumed, false)) {
+            const int pollMs = m_paused ? DiskPollMs : PollMs;
+            QElapsedTimer network;
+            network.start();
+            multiCode = m_curl.multi_poll(m_multi.get(), nullptr, 0, pollMs, nullptr);
+            // A poll that overran its own timeout was held up on this side (the program stopped
+            // by Ctrl+Z or a debugger, a machine that swaps): that time is not the server's.
+            waitedMs = std::min<qint64>(network.elapsed(), pollMs);
+        }
         // Waiting for the disk is no silence of the server's.
-        quietMs = m_active || m_paused ? 0 : quietMs + network.elapsed();
+        quietMs = m_active || m_paused ? 0 : quietMs + waitedMs;
         m_active = false;
         if (Result<> handed = handOver(false); !handed)
             return handed;
