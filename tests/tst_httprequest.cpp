@@ -11,6 +11,7 @@
 #endif
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -60,6 +61,41 @@ struct Recorder final : IHTTPRequestCallback {
         if (onSent)
             onSent(cancel);
     }
+};
+
+// A disk that is busy now and then: while busy it takes nothing (a write of 0 bytes), and when it
+// takes something, at most `piece` bytes at a time.
+class BusyDevice final : public QIODevice {
+public:
+    // Busy for this long from the first write on.
+    qint64 busyMs = 0;
+    // Busy at every other write as well.
+    bool busyEveryOtherWrite = false;
+    qint64 piece = std::numeric_limits<qint64>::max();
+    QByteArray taken;
+    int refusals = 0;
+
+    BusyDevice() { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (!m_sinceFirstWrite.isValid())
+            m_sinceFirstWrite.start();
+        const bool busy =
+            m_sinceFirstWrite.elapsed() < busyMs || (busyEveryOtherWrite && (m_writes++ % 2) == 0);
+        if (busy) {
+            ++refusals;
+            return 0;
+        }
+        const qint64 count = std::min(size, piece);
+        taken.append(data, count);
+        return count;
+    }
+
+private:
+    QElapsedTimer m_sinceFirstWrite;
+    qint64 m_writes = 0;
 };
 
 struct Outcome {
@@ -126,6 +162,8 @@ private slots:
     void callbacksCancel();
     void cancelledAtEveryStage_data();
     void cancelledAtEveryStage();
+    void aBusyDeviceHoldsTheTransferBack_data();
+    void aBusyDeviceHoldsTheTransferBack();
     void failedWriteFails();
     void neverReentered();
     void callbackExceptionLeavesTheRequestUsable();
@@ -528,6 +566,42 @@ void tst_httprequest::cancelledAtEveryStage() {
     QVERIFY(outcome.flagAgrees);
     QCOMPARE(outcome.failureText, QStringLiteral("Скачивание отменено."));
     QCOMPARE(recorder.received, received);
+}
+
+void tst_httprequest::aBusyDeviceHoldsTheTransferBack_data() {
+    QTest::addColumn<qint64>("busyMs");
+    QTest::addColumn<bool>("busyEveryOtherWrite");
+    QTest::addColumn<qint64>("piece");
+    // Longer than the timeout, and long enough for several MiB to arrive meanwhile.
+    QTest::newRow("busy past the pause threshold")
+        << qint64(1000) << false << std::numeric_limits<qint64>::max();
+    QTest::newRow("busy at every other write, 64 KiB at a time")
+        << qint64(0) << true << qint64(64 * 1024);
+}
+
+void tst_httprequest::aBusyDeviceHoldsTheTransferBack() {
+    QFETCH(qint64, busyMs);
+    QFETCH(bool, busyEveryOtherWrite);
+    QFETCH(qint64, piece);
+    const QByteArray body = testBody(8 * 1024 * 1024);
+    TestHttpServer server;
+    server.route("/big.bin", Reply::ok(body));
+    BusyDevice device;
+    device.busyMs = busyMs;
+    device.busyEveryOtherWrite = busyEveryOtherWrite;
+    device.piece = piece;
+    Recorder recorder;
+    // Waiting for the device is no silence of the server's.
+    const Outcome outcome =
+        fetch(server.url("/big.bin"), {.callback = &recorder, .timeout = 500, .body = &device});
+    QVERIFY2(!outcome.failed, qPrintable(outcome.failureText));
+    QVERIFY(device.refusals > 0);
+    QCOMPARE(device.taken, body);
+    QCOMPARE(recorder.received, body);
+    // While the device is behind, libcurl holds the rest back: what waits is bounded, not the
+    // whole body.
+    for (const qint64 size : std::as_const(recorder.blockSizes))
+        QVERIFY2(size <= 3 * 1024 * 1024, qPrintable(QString::number(size)));
 }
 
 void tst_httprequest::failedWriteFails() {
