@@ -50,6 +50,12 @@ void tst_download_unit::outcome_data() {
     QTest::newRow("saved") << Reply::ok(Picture) << QString() << std::optional<Kind>() << 1;
     QTest::newRow("server error") << Reply::error(500) << QString()
                                   << std::optional<Kind>(Kind::Transfer) << 1;
+    // A part of the file is not the file.
+    Reply partial = Reply::ok(Picture.left(10));
+    partial.status = 206;
+    partial.headers.append({"Content-Range", "bytes 0-9/" + QByteArray::number(Picture.size())});
+    QTest::newRow("a part of the file")
+        << partial << QString() << std::optional<Kind>(Kind::Transfer) << 1;
     // What cannot be saved is not fetched at all.
     QTest::newRow("missing folder")
         << Reply::ok(Picture) << QStringLiteral("missing") << std::optional<Kind>(Kind::Save) << 0;

@@ -491,6 +491,17 @@ void tst_fault_matrix::faultLeavesNothingChanged_data() {
             << QList<Route>{{"/a.jpg", noContent}} << Disk::Sound << Esc::Never << true
             << DownloadFailed << QStringLiteral("HTTP/1.1 %1").arg(status);
     }
+    // Neither a part of the file nor word that it has not changed is the file.
+    Reply partial = Reply::ok(testBody(1000));
+    partial.status = 206;
+    partial.headers.append(
+        {QByteArray("Content-Range"), "bytes 0-999/" + QByteArray::number(BodySize)});
+    QTest::newRow("206") << QList<Route>{{"/a.jpg", partial}} << Disk::Sound << Esc::Never << true
+                         << DownloadFailed << "HTTP/1.1 206 Partial Content";
+    Reply notModified = Reply::ok({});
+    notModified.status = 304;
+    QTest::newRow("304") << QList<Route>{{"/a.jpg", notModified}} << Disk::Sound << Esc::Never
+                         << true << DownloadFailed << "HTTP/1.1 304 Not Modified";
     QTest::newRow("redirect loop")
         << QList<Route>{{"/a.jpg", Reply::redirect("/b.jpg")},
                         {"/b.jpg", Reply::redirect("/a.jpg")}}

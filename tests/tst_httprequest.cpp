@@ -340,6 +340,18 @@ void tst_httprequest::transfers_data() {
     QTest::newRow("500") << Reply::error(500)
                          << "На сервере произошла ошибка.\nHTTP/1.1 500 Internal Server Error"
                          << QByteArray() << qint64(0);
+    // No plain GET asks for a part of the file, nor whether it has changed.
+    QTest::newRow("206") << reply([](Reply& r) {
+        r.status = 206;
+        r.body = r.body.left(1000);
+        r.headers.append({QByteArray("Content-Range"), QByteArray("bytes 0-999/307200")});
+    }) << "Сервер прислал только часть файла, а не весь файл.\nHTTP/1.1 206 Partial Content"
+                         << QByteArray() << qint64(1000);
+    QTest::newRow("304") << reply([](Reply& r) {
+        r.status = 304;
+        r.body.clear();
+    }) << "Сервер ответил, что файл не изменился, и файла не отдал.\nHTTP/1.1 304 Not Modified"
+                         << QByteArray() << qint64(0);
     QTest::newRow("500, endless error page") << reply([](Reply& r) {
         r.status = 500;
         r.framing = TestHttpServer::Framing::Chunked;

@@ -13,10 +13,14 @@ QByteArray reasonPhrase(int status) {
     switch (status) {
     case 200:
         return "OK";
+    case 206:
+        return "Partial Content";
     case 301:
         return "Moved Permanently";
     case 302:
         return "Found";
+    case 304:
+        return "Not Modified";
     case 404:
         return "Not Found";
     case 500:
@@ -125,8 +129,8 @@ void TestHttpServer::answer(TestSocket::Handle connection) {
         reply = m_routes.value(request.target, reply);
     }
 
-    QByteArray head =
-        "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reasonPhrase(reply.status) + "\r\n";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' +
+                      (reply.reason.isNull() ? reasonPhrase(reply.status) : reply.reason) + "\r\n";
     if (reply.framing == Framing::ContentLength)
         head +=
             "Content-Length: " +

@@ -26,6 +26,8 @@ public:
 
     struct Reply {
         int status = 200;
+        // The status line's reason phrase; null: the usual one of the status.
+        QByteArray reason;
         QByteArray body;
         Framing framing = Framing::ContentLength;
         // The Content-Length announced; -1: the body's size.

@@ -196,7 +196,7 @@ curl_off_t CurlTransfer::announcedSize() const {
 Result<> CurlTransfer::statusCheck() const {
     long status = 0;
     m_curl.easy_getinfo(m_easy.get(), CURLINFO_RESPONSE_CODE, &status);
-    if (status >= 200 && status <= 299 && status != 204 && status != 205)
+    if (status >= 200 && status <= 299 && status != 204 && status != 205 && status != 206)
         return {};
     return failure(FailureReasons::ofStatus(status, QString::fromLatin1(m_statusLine)));
 }

@@ -40,8 +40,9 @@ private:
     // server, a stall): an empty block with the counts as they stand.
     Result<> askCallback();
     curl_off_t announcedSize() const;
-    // Whether the final answer's status is 2xx with content; an error page is not the file asked
-    // for, and an answer that says there is none would only empty the file.
+    // Whether the final answer's status is 2xx with the whole content; an error page is not the
+    // file asked for, an answer that says there is none would only empty the file, and a part of
+    // it (206, which no plain GET asks for) would be saved as the whole.
     Result<> statusCheck() const;
 
     static size_t onBody(char* data, size_t size, size_t count, void* self);

@@ -48,6 +48,10 @@ QString curlSentence(CURLcode code) {
 QString statusSentence(long status) {
     if (status == 204 || status == 205)
         return QStringLiteral("Сервер ответил, что содержимого нет, и файла не отдал.");
+    if (status == 206)
+        return QStringLiteral("Сервер прислал только часть файла, а не весь файл.");
+    if (status == 304)
+        return QStringLiteral("Сервер ответил, что файл не изменился, и файла не отдал.");
     if (status == 404 || status == 410)
         return QStringLiteral("На сервере нет такого файла.");
     if (status == 401 || status == 407)

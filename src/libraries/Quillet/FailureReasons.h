@@ -21,8 +21,9 @@ QString unparsableUrl(const QString& curlText);
 
 // A transfer that libcurl ended with `code`, explained by libcurl as `curlText`.
 QString ofCurl(CURLcode code, const QString& curlText);
-// A final answer whose status is not 2xx, with its status line as the server sent it (empty:
-// the status alone is known).
+// A final answer that is not the file (a status other than 2xx, or one without the whole
+// content: 204, 205, 206), with its status line as the server sent it (empty: the status alone
+// is known).
 QString ofStatus(long status, const QString& statusLine);
 
 } // namespace FailureReasons

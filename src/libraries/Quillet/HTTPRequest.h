@@ -49,7 +49,8 @@ public:
     // True when the last send brought no complete body: libcurl could not be loaded, the URL was
     // refused, the connection failed or ended early, the body was shorter than announced, the
     // timeout ran out, a callback cancelled, the final status was not 2xx or was one that says
-    // there is no content (204, 205), or the body could not be written. A callback that throws
+    // there is no content (204, 205) or brings a part of it alone (206), or the body could not be
+    // written. A callback that throws
     // leaves it failed too.
     bool Failed() const { return m_failed; }
 
