@@ -153,6 +153,7 @@ private slots:
     void refusedUrlsSendNothing();
     void transfers_data();
     void transfers();
+    void aLongStatusLineIsCut();
     void requestLineAgentAndSentBlock();
     void blocksAreCoalesced();
     void eventsFlowWhileTheServerIsSilent();
@@ -413,6 +414,22 @@ void tst_httprequest::transfers() {
         QCOMPARE(recorder.receivedCounts.constLast(), qint64(outcome.body.size()));
     for (qint64 total : std::as_const(recorder.totals))
         QCOMPARE(total, announced);
+}
+
+void tst_httprequest::aLongStatusLineIsCut() {
+    TestHttpServer server;
+    Reply hostile = Reply::error(404);
+    hostile.reason = QByteArray("Not Found ").repeated(9000);
+    server.route("/a.jpg", hostile);
+    const Outcome outcome = fetch(server.url("/a.jpg"));
+    QVERIFY(outcome.failed);
+    const QStringList lines = outcome.failureText.split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QStringLiteral("На сервере нет такого файла."));
+    // A few lines of a report box, and it says that it goes on.
+    QVERIFY2(lines[1].startsWith(QStringLiteral("HTTP/1.1 404 Not Found Not Found")) &&
+                 lines[1].endsWith(u'…') && lines[1].size() <= 256,
+             qPrintable(lines[1].left(300)));
 }
 
 void tst_httprequest::requestLineAgentAndSentBlock() {

@@ -2,12 +2,14 @@
 #include "Application.h"
 #include "frmMain.h"
 #include "gui/QtDialogBackend.h"
+#include "libraries/Quillet/FailureReasons.h"
 #include "support/XcbCalls.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -111,8 +113,9 @@ private:
 
 void tst_message_boxes::init() {
     w = std::make_unique<frmMain>();
-    // Away from the middle of the screen, where a box without an owner would stand.
-    w->move(40, 600);
+    // Away from the middle of the screen, where a box without an owner would stand, and far enough
+    // from its edge for the widest box to stand centred over it.
+    w->move(300, 600);
     w->show();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
 }
@@ -147,6 +150,14 @@ void tst_message_boxes::everyBoxIsPlainTextWideAndOverTheWindow_data() {
                         Markup);
            })
         << QStringList{QStringLiteral("Не удалось скачать файл."), Markup};
+    const QString hostile = FailureReasons::ofStatus(
+        404, QStringLiteral("HTTP/1.1 404 ") + QStringLiteral("Not Found ").repeated(9000));
+    QTest::newRow("report of a status line of 90 000 characters")
+        << true << Show([hostile](DialogBackend& d, QWidget* owner) {
+               d.report(owner, Application::title(), QStringLiteral("Не удалось скачать файл."),
+                        hostile);
+           })
+        << QStringList{QStringLiteral("Не удалось скачать файл."), hostile};
     QTest::newRow("about") << true << Show([](DialogBackend& d, QWidget* owner) {
         d.about(owner, {Application::title(), Application::version(), QString(),
                         QStringLiteral("Велиса")});
@@ -169,6 +180,10 @@ void tst_message_boxes::everyBoxIsPlainTextWideAndOverTheWindow() {
     other.waitForFinished();
 
     QCOMPARE(box.parent, w.get());
+    // The whole box, its button too, is on the screen.
+    const QRect screen = w->screen()->availableGeometry();
+    QVERIFY2(screen.contains(box.frame),
+             qPrintable(QStringLiteral("a box of %1 x %2 px").arg(box.width).arg(box.height)));
     const QPoint offCentre = box.frame.center() - frameOf(*w).center();
     QVERIFY2(offCentre.manhattanLength() <= CentreTolerance,
              qPrintable(QStringLiteral("box %1,%2 px off the window's centre")
@@ -187,11 +202,12 @@ void tst_message_boxes::everyBoxIsPlainTextWideAndOverTheWindow() {
                             .arg(titleBar)));
     for (const auto& [text, plain] : box.labels)
         QVERIFY2(plain, qPrintable(text));
+    // Each text shows whole, over as many lines as the box broke it into.
     QStringList shown;
     for (const auto& label : box.labels)
-        shown << label.first;
+        shown << QString(label.first).remove(u'\n');
     for (const QString& text : texts)
-        QVERIFY2(shown.contains(text), qPrintable(shown.join(u'|')));
+        QVERIFY2(shown.contains(QString(text).remove(u'\n')), qPrintable(shown.join(u'|')));
 }
 
 QTEST_MAIN(tst_message_boxes)

@@ -2,6 +2,18 @@
 
 namespace {
 
+// The status line is the server's to choose, up to libcurl's 100 KiB: a longer one than this is
+// cut, so that the report stays a box that fits the screen.
+constexpr qsizetype ShownStatusLineLength = 200;
+
+QString shownStatusLine(const QString& line) {
+    if (line.size() <= ShownStatusLineLength)
+        return line;
+    const qsizetype end =
+        ShownStatusLineLength - (line.at(ShownStatusLineLength - 1).isHighSurrogate() ? 1 : 0);
+    return line.first(end) + u'…';
+}
+
 QString curlSentence(CURLcode code) {
     switch (code) {
     case CURLE_ABORTED_BY_CALLBACK:
@@ -98,6 +110,6 @@ QString FailureReasons::ofCurl(CURLcode code, const QString& curlText) {
 }
 
 QString FailureReasons::ofStatus(long status, const QString& statusLine) {
-    return withDetails(statusSentence(status),
-                       statusLine.isEmpty() ? QString::number(status) : statusLine);
+    return withDetails(statusSentence(status), statusLine.isEmpty() ? QString::number(status)
+                                                                    : shownStatusLine(statusLine));
 }

@@ -23,7 +23,7 @@ QString unparsableUrl(const QString& curlText);
 QString ofCurl(CURLcode code, const QString& curlText);
 // A final answer that is not the file (a status other than 2xx, or one without the whole
 // content: 204, 205, 206), with its status line as the server sent it (empty: the status alone
-// is known).
+// is known), cut short with an ellipsis when it is longer than a person reads.
 QString ofStatus(long status, const QString& statusLine);
 
 } // namespace FailureReasons
