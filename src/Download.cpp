@@ -1,6 +1,7 @@
 #include "Download.h"
 
 #include "DescriptionList.h"
+#include "libraries/Quillet/CurlUrl.h"
 #include "libraries/Quillet/FailureReasons.h"
 #include "libraries/Quillet/HTTPRequest.h"
 #include "libraries/Quillet/IHTTPRequestCallback.h"
@@ -49,29 +50,6 @@ std::optional<Result<T, SaveFailure>> awaitStep(TargetFile::Outcome<T> step, Tar
     }
 }
 
-// The URL as the user gave it, without its user information (user name, password, login
-// options), which went to the server and is written down nowhere; all else stays byte for
-// byte. Only for a URL that was fetched, whose authority holds at most one "@".
-QString withoutUserInformation(const QString& url) {
-    qsizetype position = 0;
-    while (position < url.size() && url.at(position) == u' ')
-        ++position;
-    while (position < url.size() &&
-           (QStringLiteral("+-.").contains(url.at(position)) ||
-            (url.at(position).unicode() < 0x80 && url.at(position).isLetterOrNumber())))
-        ++position;
-    if (position == url.size() || url.at(position) != u':')
-        return url;
-    ++position;
-    while (position < url.size() && (url.at(position) == u'/' || url.at(position) == u'\\'))
-        ++position;
-    qsizetype end = position;
-    while (end < url.size() && !QStringLiteral("/\\?#").contains(url.at(end)))
-        ++end;
-    const qsizetype at = QStringView(url).sliced(position, end - position).lastIndexOf(u'@');
-    return at < 0 ? url : QString(url).remove(position, at + 1);
-}
-
 } // namespace
 
 Result<QString, DownloadFailure> Download::run(const QString& url, const QString& path,
@@ -114,7 +92,7 @@ Result<QString, DownloadFailure> Download::run(const QString& url, const QString
         return saveFailed(synced->why());
     // The mark goes on the file itself and the line into the folder that holds it now, however
     // the folder was renamed meanwhile, and neither keeps the window waiting for the disk.
-    const QString origin = withoutUserInformation(url);
+    const QString origin = CurlUrl::withoutUserInformation(url);
     const auto markAndList = [origin](const SavedPlace& place) {
         Platform::instance().markDownloadOrigin(place.file, origin);
         DescriptionList::add(place.entry, origin);

@@ -164,6 +164,9 @@ void tst_download_unit::urlWrittenAsGiven_data() {
     QTest::newRow("user alone") << "http://ann@%1/a.jpg"
                                 << "http://%1/a.jpg"
                                 << "Basic " + QByteArray("ann:").toBase64();
+    QTest::newRow("backslash in the password") << "http://ann:sec\\ret@%1/a.jpg"
+                                               << "http://%1/a.jpg"
+                                               << "Basic " + QByteArray("ann:sec\\ret").toBase64();
     QTest::newRow("encoded at sign") << "http://ann:p%40ss@%1/a.jpg"
                                      << "http://%1/a.jpg"
                                      << "Basic " + QByteArray("ann:p@ss").toBase64();

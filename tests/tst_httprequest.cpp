@@ -6,6 +6,7 @@
 #include "support/QuietPeer.h"
 #include "support/TestBody.h"
 #include "support/TestHttpServer.h"
+#include "support/UserInformation.h"
 #ifdef Q_OS_WIN
 #include "support/WindowsFileAttributes.h"
 #endif
@@ -147,6 +148,8 @@ private slots:
     void splitURL_data();
     void splitURL();
     void credentialsGoAsHttpBasic();
+    void withoutUserInformation_data();
+    void withoutUserInformation();
     void urlRefusal_data();
     void urlRefusal();
     void refusedUrlsSendNothing_data();
@@ -222,6 +225,58 @@ void tst_httprequest::credentialsGoAsHttpBasic() {
     QVERIFY2(!outcome.failed, qPrintable(outcome.failureText));
     QCOMPARE(server.requests().value(0).header("Authorization"),
              "Basic " + QByteArray("ann:p@ss").toBase64());
+}
+
+void tst_httprequest::withoutUserInformation_data() {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("written");
+    // libcurl reads on past a backslash, and so does what is taken out.
+    QTest::newRow("backslash in the password") << "http://user:sec\\ret@h.example/x"
+                                               << "http://h.example/x";
+    QTest::newRow("backslash in the user") << "http://us\\er:pw@h.example/x"
+                                           << "http://h.example/x";
+    QTest::newRow("backslash before the at sign") << "http://u:p\\@h.example/x"
+                                                  << "http://h.example/x";
+    QTest::newRow("backslash and at sign in the path") << "http://h.example/a\\b@c"
+                                                       << "http://h.example/a\\b@c";
+    QTest::newRow("at signs in the query and fragment") << "http://h.example/?a@b#c@d"
+                                                        << "http://h.example/?a@b#c@d";
+    QTest::newRow("one slash") << "HTTP:/u:p@h.example/x"
+                               << "HTTP:/h.example/x";
+    QTest::newRow("three slashes") << "http:///u:p@h.example/x"
+                                   << "http:///h.example/x";
+    QTest::newRow("no user") << "http://:p@h.example/x"
+                             << "http://h.example/x";
+    QTest::newRow("no password") << "http://u:@h.example/x"
+                                 << "http://h.example/x";
+    QTest::newRow("at sign alone") << "http://@h.example/x"
+                                   << "http://h.example/x";
+    QTest::newRow("colons in the password") << "http://u:p:q:@h.example/x"
+                                            << "http://h.example/x";
+    QTest::newRow("semicolon") << "https://u;auth=x:p;q@h.example/x"
+                               << "https://h.example/x";
+    QTest::newRow("percent-encoded") << "http://u%3Ap:q%40%5C@h.example/x"
+                                     << "http://h.example/x";
+    QTest::newRow("non-ASCII") << "http://пользователь:пароль@h.example/Ка"
+                               << "http://h.example/Ка";
+    QTest::newRow("password that is the host") << "http://h.example:h.example@h.example/h"
+                                               << "http://h.example/h";
+    QTest::newRow("IPv6 and port") << "http://u:p@[::1]:81/x"
+                                   << "http://[::1]:81/x";
+    QTest::newRow("blanks around") << "  http://u:p@h.example/a b  "
+                                   << "  http://h.example/a b  ";
+    QTest::newRow("not taken apart") << "http://u:p@h.example:99999/"
+                                     << "http://u:p@h.example:99999/";
+}
+
+void tst_httprequest::withoutUserInformation() {
+    QFETCH(QString, url);
+    QFETCH(QString, written);
+    QCOMPARE(CurlUrl::withoutUserInformation(url), written);
+    // In libcurl's own reading, what is written holds no user information and names the same
+    // resource.
+    QCOMPARE(holdsUserInformation(written), false);
+    QCOMPARE(resourceOf(written), resourceOf(url));
 }
 
 void tst_httprequest::urlRefusal_data() {

@@ -1,7 +1,9 @@
 // Nothing that holds a control character or names another scheme than http or https passes the
-// check in front of the request.
+// check in front of the request; and of a URL that passes, what is written down holds none of the
+// user information that libcurl sends, and is the URL as typed but for it.
 #include "FuzzInput.h"
 #include "libraries/Quillet/UrlCheck.h"
+#include "support/UserInformation.h"
 
 namespace {
 
@@ -36,5 +38,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString scheme = writtenScheme(url);
     require(scheme == QStringLiteral("http") || scheme == QStringLiteral("https"),
             "only http and https pass", url, scheme);
+
+    const QString written = CurlUrl::withoutUserInformation(url);
+    require(!holdsUserInformation(written), "no user information that libcurl reads is written",
+            url, written);
+    require(resourceOf(written) == resourceOf(url), "what is written names the same resource", url,
+            written);
+    // The typed text but for one piece that ends in its first "@", the end of the user
+    // information.
+    const qsizetype removed = url.size() - written.size();
+    const qsizetype end = removed == 0 ? 0 : url.indexOf(u'@') + 1;
+    const qsizetype start = end - removed;
+    require(removed >= 0 && start >= 0 &&
+                QStringView(url).first(start) == QStringView(written).first(start) &&
+                QStringView(url).sliced(end) == QStringView(written).sliced(start),
+            "all else is written as typed", url, written);
     return 0;
 }

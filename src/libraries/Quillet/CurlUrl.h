@@ -29,4 +29,9 @@ struct Parsed {
 // URL gives none. Fails with libcurl's reason (or why libcurl cannot be loaded).
 Result<Parsed> parse(const QString& url);
 
+// The URL as typed without the user information (user name, password, login options) that libcurl
+// takes from it and sends, with the "@" that ends it; all else stays as typed. A URL that libcurl
+// cannot take apart sends nothing and comes back as it is.
+QString withoutUserInformation(const QString& url);
+
 } // namespace CurlUrl
