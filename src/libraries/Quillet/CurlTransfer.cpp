@@ -25,6 +25,8 @@ constexpr int PollMs = 5;
 // caught up, so it looks again soon.
 constexpr int DiskPollMs = 1;
 constexpr qint64 PumpIntervalMs = 5;
+// libcurl's receive buffer: a fast body in few large reads rather than many of 16 KiB.
+constexpr long ReceiveBufferBytes = 256L * 1024;
 constexpr long MaxRedirects = 10;
 constexpr char Protocols[] = "http,https";
 
@@ -61,6 +63,7 @@ Result<> CurlTransfer::setUp(CURLU* url, long httpVersion, const QString& userAg
     setOption(CURLOPT_USERAGENT, userAgent.toUtf8().constData());
     setOption(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_timeout));
     setOption(CURLOPT_NOSIGNAL, 1L);
+    setOption(CURLOPT_BUFFERSIZE, ReceiveBufferBytes);
     setOption(CURLOPT_WRITEFUNCTION, &CurlTransfer::onBody);
     setOption(CURLOPT_WRITEDATA, this);
     setOption(CURLOPT_HEADERFUNCTION, &CurlTransfer::onHeader);
