@@ -11,7 +11,7 @@ statistics() {
 }
 
 # A table row from lines "ANCHOR PROGRAM" (one run each): the figures scaled by $scale into
-# $unit, and the ratio per run against the target.
+# $unit, and the ratio per run against the target; a target of "-" shows the ratio only.
 row() {
     local name=$1 unit=$2 scale=$3 target=$4 pairs=$5
     read -r a_med a_min a_max < <(cut -d' ' -f1 <<<"$pairs" | statistics)
@@ -19,11 +19,13 @@ row() {
     read -r r_med r_min r_max < <(awk '{ print $2 / $1 }' <<<"$pairs" | statistics)
     local met=no
     awk -v r="$r_med" -v t="$target" 'BEGIN { exit !(r <= t) }' && met=yes
+    [ "$target" = - ] && met=—
     awk -v n="$name" -v u="$unit" -v s="$scale" -v t="$target" -v m="$met" \
         -v am="$a_med" -v an="$a_min" -v ax="$a_max" -v pm="$p_med" -v pn="$p_min" -v px="$p_max" \
         -v rm="$r_med" -v rn="$r_min" -v rx="$r_max" 'BEGIN {
-        printf "| %s | %.1f (%.1f–%.1f) %s | %.1f (%.1f–%.1f) %s | %.2f (%.2f–%.2f) | ≤ %.2f | %s |\n",
-            n, am * s, an * s, ax * s, u, pm * s, pn * s, px * s, u, rm, rn, rx, t, m }'
+        printf "| %s | %.1f (%.1f–%.1f) %s | %.1f (%.1f–%.1f) %s | %.2f (%.2f–%.2f) | %s | %s |\n",
+            n, am * s, an * s, ax * s, u, pm * s, pn * s, px * s, u, rm, rn, rx,
+            t == "-" ? "—" : sprintf("≤ %.2f", t), m }'
 }
 
 # The long-text driver's figure for one case, once per run, one a line.
@@ -54,13 +56,21 @@ for program in minimal_window minimal_text_window; do
 done
 "$probe" "$build/vexmor-link-parser" >/dev/null
 empty= text=
-for _ in $(seq "$runs"); do
-    program=$("$probe" "$build/vexmor-link-parser")
+for run in $(seq "$runs"); do
+    # The program and the comparable window back to back, in turns first.
+    if ((run % 2)); then
+        program=$("$probe" "$build/vexmor-link-parser")
+        comparable=$("$probe" "$build/bench/minimal_text_window")
+    else
+        comparable=$("$probe" "$build/bench/minimal_text_window")
+        program=$("$probe" "$build/vexmor-link-parser")
+    fi
+    text+="$comparable $program"$'\n'
     empty+="$("$probe" "$build/bench/minimal_window") $program"$'\n'
-    text+="$("$probe" "$build/bench/minimal_text_window") $program"$'\n'
 done
-row "launch to window mapped, against an empty Qt window" ms 1000 1.2 "${empty%$'\n'}"
-row "for comparison: against a Qt window with a label, a line edit and a button" ms 1000 1.2 "${text%$'\n'}"
+row "launch to window mapped, against a Qt window with a label, a line edit and a button" \
+    ms 1000 1.10 "${text%$'\n'}"
+row "for comparison: against an empty Qt window" ms 1000 - "${empty%$'\n'}"
 
 # The download: a loopback nginx serves the bodies; curl and the program fetch them in turn
 # into fresh files on the same disk.
