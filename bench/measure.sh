@@ -100,18 +100,25 @@ seconds_of() {
 fetch_and_sync() {
     curl -s -o "$data/out/curl.bin" "$1" && sync "$data/out/curl.bin"
 }
-# Each into a fresh file: the one before is removed first, untimed.
+# Each into a fresh file: the one before is removed first, untimed. The file system is synced
+# after the removal: with online discard (the "discard" mount option) the blocks of a removed
+# file are trimmed at the next journal commit, so that otherwise whichever sync came next paid
+# for hundreds of MiB removed before it (some 0.6 s, on either side).
+fresh() {
+    rm -f "$1"
+    sync -f "$(dirname "$1")"
+}
 curl_run() {
-    rm -f "$data/out/curl.bin"
+    fresh "$data/out/curl.bin"
     seconds_of fetch_and_sync "$1"
 }
 # The same bytes as the program writes, read from the page cache, written and synced.
 dd_run() {
-    rm -f "$data/out/dd.bin"
+    fresh "$data/out/dd.bin"
     seconds_of dd if="$1" of="$data/out/dd.bin" bs=1M conv=fdatasync status=none
 }
 program_run() {
-    rm -f "$data/out/program.bin"
+    fresh "$data/out/program.bin"
     "$build/bench/download_driver" "$1" "$data/out/program.bin"
 }
 
