@@ -18,8 +18,10 @@
 
 namespace {
 
-// While the file's thread works, the callback is asked this often whether to cancel.
-constexpr int StepAskIntervalMs = 10;
+// While the file's thread works, the callback is asked this often whether to cancel, and the
+// step whether it is done: nothing wakes the wait when it is, and at 10 ms the open, the sync
+// and the commit each kept a short download waiting up to that long.
+constexpr int StepAskIntervalMs = 1;
 
 Failure<DownloadFailure> failed(DownloadFailure::Kind kind, const QString& reason) {
     return failure(DownloadFailure{kind, reason});
