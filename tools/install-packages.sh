@@ -16,6 +16,18 @@ sudo=()
 echo "Installing: ${missing[*]}"
 # Other installs on the machine may hold dpkg's lock: they are waited for.
 wait_for_lock=(-o DPkg::Lock::Timeout=900)
-"${sudo[@]}" apt-get "${wait_for_lock[@]}" update -qq
+# apt-get update takes the lock of the package lists without that timeout: while another apt
+# holds it, the update is tried again, for as long as the install would wait.
+for attempt in $(seq 180); do
+    if errors=$("${sudo[@]}" apt-get "${wait_for_lock[@]}" update -qq 2>&1 >/dev/null); then
+        [ -z "$errors" ] || echo "$errors" >&2
+        break
+    fi
+    grep -q 'Could not get lock' <<<"$errors" && [ "$attempt" -lt 180 ] || {
+        echo "$errors" >&2
+        exit 1
+    }
+    sleep 5
+done
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get "${wait_for_lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
