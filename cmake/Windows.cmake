@@ -1,6 +1,6 @@
 # The Windows build (cross-compiled with MinGW-w64, tools/check-windows): a program without a
-# console that carries the icon resource A_MAIN, and its folder as the installer and the zip
-# install it (tools/windows/make-installer.sh):
+# console that carries the icon resource A_MAIN, its manifest and its version, and its folder as
+# the installer and the zip install it (tools/windows/make-installer.sh):
 #
 #   vexmor-link-parser.exe, ReadMe.TXT
 #   the Qt, libcurl and MinGW runtime DLLs it loads, the Qt platform plugin in platforms/, the
@@ -21,10 +21,18 @@ add_custom_command(OUTPUT ${icon_file}
     DEPENDS ${icon_folder}/A_MAIN-16.png ${icon_folder}/A_MAIN-32.png
             ${icon_folder}/A_MAIN-48.png ${icon_folder}/A_MAIN-256.png
     VERBATIM)
-file(WRITE ${PROJECT_BINARY_DIR}/A_MAIN.rc "A_MAIN ICON \"${icon_file}\"\n")
+# Beside the icon the application manifest and the version resource, from project(VERSION).
+set(VEXMOR_ICON_FILE ${icon_file})
+set(VEXMOR_MANIFEST_FILE ${PROJECT_BINARY_DIR}/vexmor-link-parser.manifest)
+configure_file(${PROJECT_SOURCE_DIR}/resources/windows/vexmor-link-parser.manifest.in
+               ${VEXMOR_MANIFEST_FILE} @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/resources/windows/vexmor-link-parser.rc.in
+               ${PROJECT_BINARY_DIR}/vexmor-link-parser.rc @ONLY)
+set_property(SOURCE ${PROJECT_BINARY_DIR}/vexmor-link-parser.rc APPEND PROPERTY OBJECT_DEPENDS
+             ${VEXMOR_MANIFEST_FILE} ${icon_file})
 # The program's target is in another folder: the icon is made by a target of its own before it.
 add_custom_target(vexmor_icon DEPENDS ${icon_file})
-target_sources(vexmor-link-parser PRIVATE ${PROJECT_BINARY_DIR}/A_MAIN.rc)
+target_sources(vexmor-link-parser PRIVATE ${PROJECT_BINARY_DIR}/vexmor-link-parser.rc)
 add_dependencies(vexmor-link-parser vexmor_icon)
 
 get_filename_component(qt_prefix "${Qt6_DIR}/../../.." ABSOLUTE)
