@@ -56,6 +56,18 @@ install(CODE "
     set(DESTINATION \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
     include(\"${PROJECT_SOURCE_DIR}/cmake/WindowsRuntimeDlls.cmake\")
 ")
+# A stripped install (--strip, what the installer and the zip hold) strips the DLLs too, which
+# CMake strips only when they are targets of the build: MinGW's libstdc++ alone is 23 MB, 2 MB
+# stripped.
+install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+        file(GLOB_RECURSE dlls \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/*.dll\")
+        foreach(dll IN LISTS dlls)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${dll}\"
+                            COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+    endif()
+")
 
 # The program loads libcurl from its own folder only: the built program and the tests find it
 # beside them, as the installed program does.

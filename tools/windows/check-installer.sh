@@ -1,42 +1,96 @@
 #!/usr/bin/env bash
-# Installs the Windows installer that tools/windows/make-installer.sh made silently under Wine,
-# in a Wine prefix of its own, and checks that every file of the program's folder is in
-# Program Files\Tovrel\Vexmor link parser with the Start menu entry and the uninstaller, and
-# that the installed program, started as the entry starts it, shows its window on an X server of
-# its own and converts and downloads as a person uses it (tools/windows/use-installed.sh); then
-# uninstalls it silently and checks that nothing of it is left.
+# Checks the Windows installer that tools/windows/make-installer.sh made, silently under Wine in
+# a Wine prefix of its own, as an administrator and as a user would use it:
+#   - every DLL and program it ships is stripped;
+#   - over an earlier version (a folder with a file this one lacks), it installs every file of
+#     the program's folder into Program Files\Tovrel\Vexmor link parser, takes the earlier file
+#     away, and adds the read-me in Notepad's form, the Start menu entry, the uninstaller and
+#     the entry among the installed programs with its size;
+#   - the installed program, started as the entry starts it, shows its window on an X server of
+#     its own and converts and downloads as a person uses it (tools/windows/use-installed.sh);
+#     while it runs, another install gives up and changes nothing;
+#   - the uninstaller leaves nothing of it, the folder Tovrel neither;
+#   - for the current user alone (/CurrentUser) into a folder of the user's own choice, whose
+#     parent was there before: a second run installs into the same folder, and the uninstaller
+#     leaves that parent as it was.
 #
 #   bash tools/windows/check-installer.sh BUILD_FOLDER
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd)
-installer=$(ls "$build"/vexmor-link-parser-*-setup.exe)
-folder="$build/installer/Vexmor link parser"
+source "$here/package-names.sh" "$build"
+folder=$package_folder
 export WINEPREFIX=$build/installer-wine
 export WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
 rm -rf "$WINEPREFIX"
 bash "$here/wine-prefix.sh"
 
-installed="$WINEPREFIX/drive_c/Program Files/Tovrel/Vexmor link parser"
-entry="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vexmor link parser.lnk"
+wine() {
+    /usr/lib/wine/wine64 "$@"
+}
+# the installer and the uninstaller (which runs a copy of itself) are waited for with the
+# prefix's server
+run() {
+    wine "$@"
+    /usr/lib/wine/wineserver64 -w
+}
 fail() {
     echo "check-installer: $*" >&2
     exit 1
 }
+uninstall_key='Software\Microsoft\Windows\CurrentVersion\Uninstall\VexmorLinkParser'
+# installedAsBuilt FOLDER: every file of the program's folder is in FOLDER as built
+installedAsBuilt() {
+    (cd "$folder" && find . -type f) | while read -r file; do
+        cmp -s "$folder/$file" "$1/$file" || fail "not installed: $file"
+    done
+    [ -f "$1/Uninstall.exe" ] || fail "no uninstaller"
+}
+# listed ROOT VALUE: the value of the entry among the installed programs
+listed() {
+    wine reg query "$1\\$uninstall_key" /v "$2" 2>/dev/null | tr -d '\r' |
+        sed -n "s/^ *$2 *REG_[A-Z]* *//p"
+}
 
-# The installer, then the uninstaller (which runs a copy of itself), are waited for with the
-# prefix's server.
-/usr/lib/wine/wine64 "$installer" /S
-/usr/lib/wine/wineserver64 -w
-(cd "$folder" && find . -type f) | while read -r file; do
-    cmp -s "$folder/$file" "$installed/$file" || fail "not installed: $file"
+find "$folder" \( -name '*.dll' -o -name '*.exe' \) -print0 | while read -r -d '' binary; do
+    ! x86_64-w64-mingw32-objdump -h "$binary" | grep -q ' \.debug' ||
+        fail "not stripped: ${binary#"$folder"/}"
 done
-[ -f "$installed/Uninstall.exe" ] || fail "no uninstaller"
+echo "Stripped: $(find "$folder" -name '*.dll' | wc -l) DLLs and the program"
+
+# An earlier version: the program with a file that this one lacks.
+earlier=$build/installer/earlier
+rm -rf "$earlier"
+mkdir -p "$earlier"
+cp "$folder/vexmor-link-parser.exe" "$folder/ReadMe.TXT" "$earlier/"
+echo "earlier" >"$earlier/earlier-only.dll"
+bash "$here/build-installer.sh" "$earlier" 1.0.0 "$build/A_MAIN.ico" "$earlier-setup.exe"
+
+installed="$WINEPREFIX/drive_c/Program Files/Tovrel/Vexmor link parser"
+entry="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Vexmor link parser.lnk"
+run "$earlier-setup.exe" /S
+[ -f "$installed/earlier-only.dll" ] || fail "the earlier version is not installed"
+run "$package_installer" /S
+installedAsBuilt "$installed"
+[ ! -e "$installed/earlier-only.dll" ] || fail "left from the earlier version: earlier-only.dll"
 [ -f "$entry" ] || fail "no Start menu entry"
-/usr/lib/wine/wine64 reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\VexmorLinkParser' \
-    /v DisplayName >/dev/null || fail "not listed among the installed programs"
-echo "Installed: $(cd "$installed" && find . -type f | wc -l) files, the Start menu entry"
+# the read-me in the form Notepad reads, about what Windows gets
+readme=$installed/ReadMe.TXT
+[ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] ||
+    fail "ReadMe.TXT has no UTF-8 byte-order mark"
+[ "$(grep -c $'\r$' "$readme")" -eq "$(wc -l <"$readme")" ] ||
+    fail "ReadMe.TXT has lines without CR LF"
+grep -q 'Zone.Identifier' "$readme" && grep -q 'скрытый список описаний' "$readme" &&
+    ! grep -q 'user.xdg' "$readme" || fail "ReadMe.TXT does not tell what Windows gets"
+[ "$(listed HKLM DisplayName)" = "Vexmor link parser" ] ||
+    fail "not listed among the installed programs"
+size=$(($(listed HKLM EstimatedSize)))
+files_size=$(du -sk --apparent-size "$folder" | cut -f1)
+[ "$size" -ge $((files_size * 9 / 10)) ] && [ "$size" -le $((files_size * 11 / 10)) ] ||
+    fail "the installed programs give its size as $size KB, its files are $files_size KB"
+echo "Installed over the earlier version: $(cd "$installed" && find . -type f | wc -l) files," \
+    "the Start menu entry, $size KB among the installed programs"
 
 # Started without any setting of the tests: the window shows within a minute. The prefix's
 # processes are gone first, since Wine's desktop takes the display it was started with.
@@ -46,25 +100,52 @@ xvfb=$!
 trap 'kill "$xvfb"; /usr/lib/wine/wineserver64 -k' EXIT
 read -r display <&8
 export DISPLAY=:$display
-/usr/lib/wine/wine64 "C:\\Program Files\\Tovrel\\Vexmor link parser\\vexmor-link-parser.exe" \
-    >/dev/null 2>&1 &
+wine "C:\\Program Files\\Tovrel\\Vexmor link parser\\vexmor-link-parser.exe" >/dev/null 2>&1 &
 disown
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Vexmor link parser$' | head -1) ||
     fail "the installed program shows no window"
 echo "Started: the window shows"
 bash "$here/use-installed.sh" "$build" "$window"
+status=0
+wine "$package_installer" /S || status=$?
+[ "$status" -eq 2 ] || fail "an install while the program runs ends with $status, not 2"
+installedAsBuilt "$installed"
+xdotool search --onlyvisible --name '^Vexmor link parser$' >/dev/null ||
+    fail "the program's window is gone after an install that gave up"
+echo "While the program runs another install gives up and changes nothing"
 /usr/lib/wine/wineserver64 -k
 kill "$xvfb"
 trap - EXIT
 unset DISPLAY
 
-/usr/lib/wine/wine64 "$installed/Uninstall.exe" /S
-/usr/lib/wine/wineserver64 -w
+run "$installed/Uninstall.exe" /S
 [ ! -e "$installed" ] || fail "left after uninstalling: $(cd "$installed" && find . | tr '\n' ' ')"
 [ ! -e "$(dirname "$installed")" ] || fail "left after uninstalling: the folder Tovrel"
 [ ! -e "$entry" ] || fail "left after uninstalling: the Start menu entry"
-! /usr/lib/wine/wine64 reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\VexmorLinkParser' \
-    >/dev/null 2>&1 || fail "left after uninstalling: the entry among the installed programs"
+[ -z "$(listed HKLM DisplayName)" ] ||
+    fail "left after uninstalling: the entry among the installed programs"
 echo "Uninstalled: nothing left"
+
+own="$WINEPREFIX/drive_c/Apps"
+installed="$own/Vexmor"
+entry="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
+entry="$entry/Vexmor link parser.lnk"
+mkdir "$own"
+# NSIS takes /D= only unquoted: a folder without blanks
+run "$package_installer" /S /CurrentUser '/D=C:\Apps\Vexmor'
+run "$package_installer" /S /CurrentUser
+installedAsBuilt "$installed"
+[ -f "$entry" ] || fail "no Start menu entry of the user's"
+[ "$(listed HKCU InstallLocation)" = 'C:\Apps\Vexmor' ] ||
+    fail "not listed among the user's installed programs in C:\\Apps"
+[ -z "$(listed HKLM DisplayName)" ] || fail "a user's install is listed for all users"
+run "$installed/Uninstall.exe" /CurrentUser /S
+[ -d "$own" ] && [ -z "$(ls -A "$own")" ] ||
+    fail "after uninstalling, the user's own folder Apps holds: $(ls -A "$own" 2>&1)"
+[ ! -e "$entry" ] || fail "left after uninstalling: the user's Start menu entry"
+[ -z "$(listed HKCU DisplayName)" ] ||
+    fail "left after uninstalling: the entry among the user's installed programs"
+echo "For the current user: installed twice into the folder of the user's choice, uninstalled" \
+    "with its parent left as it was"
 /usr/lib/wine/wineserver64 -w
 rm -rf "$WINEPREFIX"
