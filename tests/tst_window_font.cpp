@@ -4,7 +4,7 @@
 #include "gui/WindowFont.h"
 
 #include <QApplication>
-#include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,8 +53,9 @@ void tst_window_font::tahomaNinePoint() {
     QCOMPARE(font.pointSize(), 9);
     QCOMPARE(font.weight(), QFont::Normal);
     QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
-    if (!QFileInfo::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")))
-        QSKIP("fonts-wine is not installed: the system's sans-serif stands in");
+    // Tahoma is Windows' own, and on Linux fonts-wine's.
+    if (!QFontDatabase::families().contains(QStringLiteral("Tahoma")))
+        QSKIP("the system has no Tahoma: its sans-serif stands in");
     QCOMPARE(QFontInfo(font).family(), QStringLiteral("Tahoma"));
 }
 
