@@ -12,6 +12,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#ifdef Q_OS_WIN
+#include "support/WindowsFileAttributes.h"
+#endif
 
 using Reply = TestHttpServer::Reply;
 Q_DECLARE_METATYPE(Reply)
@@ -104,6 +107,14 @@ void tst_failure_reasons::reasonInRussian() {
     QFETCH(Reply, reply);
     QFETCH(QString, sentence);
     QFETCH(QString, details);
+#ifdef Q_OS_WIN
+    // Wine ends a connection closed with a linger time of 0 as any other, where Windows resets
+    // it: libcurl sees the transfer end early.
+    if (reply.ending == TestHttpServer::Ending::Reset && underWine()) {
+        sentence = QStringLiteral("Файл получен не полностью: передача оборвалась.");
+        details = QStringLiteral("bytes remaining");
+    }
+#endif
     TestHttpServer server;
     server.route("/a.jpg", reply);
     url.replace(QStringLiteral("%1"), QString::number(server.port()))
@@ -120,6 +131,10 @@ void tst_failure_reasons::reasonInRussian() {
 }
 
 void tst_failure_reasons::untrustedCertificate() {
+#ifdef Q_OS_WIN
+    if (underWine())
+        QSKIP("Schannel under Wine accepts a certificate that nobody signed");
+#endif
     const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
     QVERIFY2(!openssl.isEmpty(), "openssl is not installed");
     QTemporaryDir folder;
@@ -171,6 +186,10 @@ void tst_failure_reasons::saveReasonInRussian() {
     QFETCH(QString, name);
     QFETCH(QString, sentence);
     QFETCH(bool, systemWords);
+#ifdef Q_OS_WIN
+    if (name.size() > 255 && underWine())
+        QSKIP("Wine reports a name beyond 255 characters as a missing file");
+#endif
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
@@ -185,7 +204,7 @@ void tst_failure_reasons::saveReasonInRussian() {
     QVERIFY(!result);
     QCOMPARE(result.why().kind, DownloadFailure::Kind::Save);
     const QStringList lines = result.why().reason.split(u'\n');
-    QCOMPARE(lines.first(), sentence.arg(path));
+    QCOMPARE(lines.first(), sentence.arg(QDir::toNativeSeparators(path)));
     QCOMPARE(lines.size(), systemWords ? 2 : 1);
     if (systemWords)
         QVERIFY(!lines[1].isEmpty());
