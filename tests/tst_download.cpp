@@ -5,7 +5,9 @@
 #include "libraries/TovrelSupport/TovrelSupport.h"
 #include "platform/Platform.h"
 #include "support/FileContents.h"
+#ifndef Q_OS_WIN
 #include "support/FileStatus.h"
+#endif
 #include "support/TestBody.h"
 #include "support/TestHttpServer.h"
 #include "support/WindowFixture.h"
@@ -18,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using Reply = TestHttpServer::Reply;
 Q_DECLARE_METATYPE(TestHttpServer::Reply)
@@ -112,8 +117,8 @@ void tst_download::savesTheBodyByteForByte() {
              QStringLiteral("Все файлы (%1)").arg(everyFilePattern()));
     const ScriptedDialogs::Message& question = f->dialogs.messages[0];
     QCOMPARE(question.caption, Application::title());
-    QCOMPARE(question.text,
-             QStringLiteral("Файл успешно сохранён под именем \"%1\". Открыть?").arg(path));
+    QCOMPARE(question.text, QStringLiteral("Файл успешно сохранён под именем \"%1\". Открыть?")
+                                .arg(QDir::toNativeSeparators(path)));
     QCOMPARE(question.icon, DialogBackend::Icon::Question);
     QCOMPARE(question.buttons, DialogBackend::Buttons::OkCancel);
     QCOMPARE(f->platform.opened, openAnswer ? QStringList{path} : QStringList());
@@ -126,16 +131,31 @@ void tst_download::savesTheBodyByteForByte() {
              "\"321.jpg\"  " + url.toUtf8() + "\r\n");
 }
 
+// Linux's extended attribute with the address; Windows' Internet zone in the file's stream.
 void tst_download::marksTheFileWithItsOrigin() {
+#ifdef Q_OS_WIN
+    DWORD volumeFlags = 0;
+    const std::wstring root = QDir::toNativeSeparators(folder->path().left(3)).toStdWString();
+    if (!GetVolumeInformationW(root.c_str(), nullptr, 0, nullptr, nullptr, &volumeFlags, nullptr,
+                               0) ||
+        !(volumeFlags & FILE_NAMED_STREAMS))
+        QSKIP("the volume of the temporary folder has no named streams");
+#else
     const QString probe = inFolder(QStringLiteral("probe"));
     QVERIFY(writeFileContents(probe, "probe"));
     if (setxattr(QFile::encodeName(probe).constData(), "user.probe", "1", 1, 0) != 0)
         QSKIP("the file system of the temporary folder has no extended attributes");
+#endif
     server->route("/a.jpg", Reply::ok("picture"));
     const QString path = inFolder(QStringLiteral("a.jpg"));
     f->downloadDirect(server->url("/a.jpg"), path);
     QCOMPARE(fileContents(path), QByteArray("picture"));
+#ifdef Q_OS_WIN
+    QCOMPARE(fileContents(path + QStringLiteral(":Zone.Identifier")),
+             QByteArray("[ZoneTransfer]\r\nZoneId=3\r\n"));
+#else
     QCOMPARE(originMark(path), server->url("/a.jpg").toUtf8());
+#endif
 }
 
 void tst_download::captionShowsTheProgress_data() {
