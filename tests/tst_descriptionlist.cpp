@@ -1,15 +1,19 @@
 #include "DescriptionList.h"
 #include "support/FileContents.h"
-#include "support/FileStatus.h"
 
 #include <csignal>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#ifdef Q_OS_WIN
+#include "support/WindowsFileAttributes.h"
+#else
+#include "support/FileStatus.h"
+#include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -23,6 +27,7 @@ int newFileMode() {
     return int(0666 & ~mask);
 }
 
+#ifndef Q_OS_WIN
 // Lets files grow no larger than `bytes` while it lives, as a full disk would: a write past the
 // limit is cut short and the next one fails.
 class FileSizeLimit {
@@ -41,6 +46,7 @@ public:
 private:
     rlimit m_previous{};
 };
+#endif
 
 } // namespace
 
@@ -62,10 +68,15 @@ void tst_descriptionlist::line_data() {
                            << QByteArray(
                                   "\"321.jpg\"  http://img.vexmor.com/anime/img/321.jpg\r\n");
     // Two blanks, then the URL with its own.
-    QTest::newRow("blanks, Cyrillic")
-        << "моя картинка.jpg"
-        << " http://h.example/a b.jpg "
-        << QStringLiteral("\"моя картинка.jpg\"   http://h.example/a b.jpg \r\n").toUtf8();
+#ifdef Q_OS_WIN
+    // in the ANSI code page of the tests' Wine prefix, 1251
+    const QByteArray cyrillicName = "\xEC\xEE\xFF \xEA\xE0\xF0\xF2\xE8\xED\xEA\xE0.jpg";
+#else
+    const QByteArray cyrillicName = QStringLiteral("моя картинка.jpg").toUtf8();
+#endif
+    QTest::newRow("blanks, Cyrillic") << "моя картинка.jpg"
+                                      << " http://h.example/a b.jpg "
+                                      << '"' + cyrillicName + "\"   http://h.example/a b.jpg \r\n";
     QTest::newRow("CR in the name") << "a\r.jpg"
                                     << "http://h.example/a.jpg" << QByteArray();
     QTest::newRow("LF in the name") << "a\n.jpg"
@@ -143,6 +154,12 @@ void tst_descriptionlist::add() {
     QFETCH(QByteArray, bytesAfter);
     QFETCH(int, modeAfter);
 
+#ifdef Q_OS_WIN
+    // Windows has no FIFOs and no limit of a file's size, and Wine makes no links
+    // (tst_windows_platform tries those it can make).
+    if ((kind != "none" && kind != "file") || sizeLimit > 0)
+        QSKIP("Linux's case");
+#endif
     QTemporaryDir folder, elsewhere;
     const QString listPath = folder.filePath(listName);
     const QString other = elsewhere.filePath(QStringLiteral("other.txt"));
@@ -151,6 +168,16 @@ void tst_descriptionlist::add() {
         QVERIFY(writeFileContents(file, bytes));
         QVERIFY(chmod(QFile::encodeName(file).constData(), mode_t(mode)) == 0);
     }
+#ifdef Q_OS_WIN
+    // The mode there is the read-only attribute; a list that takes the line is hidden and
+    // writable.
+    DescriptionList::add(folder.filePath(savedName), Url);
+    QCOMPARE(folderEntries(folder.path()), QStringList{listName});
+    QCOMPARE(fileContents(listPath), bytesAfter);
+    if (bytesAfter != bytes)
+        QCOMPARE(fileAttributes(listPath), DWORD(FILE_ATTRIBUTE_HIDDEN));
+    Q_UNUSED(modeAfter)
+#else
     if (kind == "link" || kind == "dangling link")
         QVERIFY(QFile::link(other, listPath));
     if (kind == "fifo")
@@ -177,6 +204,7 @@ void tst_descriptionlist::add() {
         QCOMPARE(fileContents(file), bytesAfter);
         QCOMPARE(fileMode(file), modeAfter);
     }
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_descriptionlist)
