@@ -94,6 +94,11 @@ void tst_support::fileName_data() {
                                             << "a_b.jpg";
     QTest::newRow("encoded control replaced") << "http://h/a%0Ab%00.jpg"
                                               << "a_b_.jpg";
+    // Qt reads a name that starts with one without it, and could not open the file again.
+    QTest::newRow("byte-order marks around") << "http://h/%EF%BB%BFa.jpg%EF%BB%BF"
+                                             << "a.jpg";
+    QTest::newRow("byte-order mark alone") << "\ufeff"
+                                           << "";
     QTest::newRow("host only") << "http://h"
                                << "";
     QTest::newRow("trailing slash") << "http://h/dir/"

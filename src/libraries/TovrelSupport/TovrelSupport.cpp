@@ -9,6 +9,7 @@
 namespace {
 
 constexpr QChar NoBreakSpace(0x00A0);
+constexpr QChar ByteOrderMark(0xFEFF);
 
 [[noreturn]] void fail(const char* operation, const QString& reason) {
     throw LibraryError(LibraryError::InvalidArgument, QString::fromLatin1(operation), reason);
@@ -87,9 +88,10 @@ bool isReplaced(QChar c) {
     return c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u"/\\:*?\"<>|").contains(c);
 }
 
-// White space at either end is left out, but not what is replaced.
+// White space at either end is left out, but not what is replaced; so is the byte-order mark
+// (once a zero-width space), which Qt drops from the start of a name it reads from the disk.
 bool isTrimmed(QChar c) {
-    return !isReplaced(c) && c.isSpace();
+    return !isReplaced(c) && (c.isSpace() || c == ByteOrderMark);
 }
 
 qsizetype leadingWhiteSpace(QStringView text) {
