@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <windows.h>
 
 std::wstring nativePath(const QString& path) {
@@ -26,11 +25,21 @@ bool isDevicePath(const QString& path) {
     if (native.startsWith(QStringLiteral("\\\\.\\")))
         return true;
     // The system takes the name up to its first dot, without trailing blanks, as the device's;
-    // the superscript digits count as digits for COM and LPT.
-    static const QRegularExpression reserved(
-        QStringLiteral("^(CON|PRN|AUX|NUL|CONIN\\$|CONOUT\\$|(COM|LPT)[0-9\\x{B9}\\x{B2}\\x{B3}])"
-                       " *(\\..*)?$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QString name = native.mid(native.lastIndexOf(u'\\') + 1);
-    return reserved.match(name).hasMatch();
+    // the superscript digits count as digits for COM and LPT. Plain string work: this runs on
+    // the target file's own thread too, where Qt's regular expressions crashed under Wine.
+    QStringView name = QStringView(native).sliced(native.lastIndexOf(u'\\') + 1);
+    name = name.first(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
+    while (name.endsWith(u' '))
+        name.chop(1);
+    for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+        if (name.compare(QLatin1StringView(device), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    if (name.size() != 4)
+        return false;
+    const QChar digit = name.at(3);
+    return (name.first(3).compare(QLatin1StringView("COM"), Qt::CaseInsensitive) == 0 ||
+            name.first(3).compare(QLatin1StringView("LPT"), Qt::CaseInsensitive) == 0) &&
+           ((digit >= u'0' && digit <= u'9') || digit == u'\u00B9' || digit == u'\u00B2' ||
+            digit == u'\u00B3');
 }
