@@ -99,6 +99,8 @@ void tst_support::fileName_data() {
                                              << "a.jpg";
     QTest::newRow("byte-order mark alone") << "\ufeff"
                                            << "";
+    QTest::newRow("path of a name after a byte-order mark") << "/tmp/\ufeff\u20f6"
+                                                            << "";
     QTest::newRow("host only") << "http://h"
                                << "";
     QTest::newRow("trailing slash") << "http://h/dir/"
