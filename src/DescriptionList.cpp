@@ -15,9 +15,16 @@ QString DescriptionList::path(const QString& folder) {
     const QFileInfo exactEntry(exact);
     if (exactEntry.exists() || exactEntry.isSymLink())
         return exact;
-    const QStringList others = QDir(folder).entryList(
-        {ListName}, QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);
-    return others.isEmpty() ? exact : tsBuildFileName(folder, others.constFirst());
+    // Compared by hand rather than through a name filter: the list is written on the target
+    // file's own thread, and on Windows the regular expression of a filter left a stack there
+    // that crashed the program when the thread ended.
+    const QStringList entries =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& entry : entries) {
+        if (isListName(entry))
+            return tsBuildFileName(folder, entry);
+    }
+    return exact;
 }
 
 QByteArray DescriptionList::line(const QString& fileName, const QString& url) {
