@@ -2,9 +2,8 @@
 #   cmake -DSOURCE_DIR=<src> -P check_layering.cmake
 # A layer is known by the folder of the file; each may include its own headers and those of the
 # layers that it lists. Generated headers of the build belong to the program. Besides the layers:
-# - the files of one system (platform/<system>/, platform/*_<system>.cpp) include nothing of
-#   another system's, and the platform's shared files and the layers above nothing of any
-#   system's;
+# - the files of one system (platform/<system>/) include nothing of another system's, and the
+#   platform's shared files and the layers above nothing of any system's;
 # - only the window's own files, and modMain.cpp that shows it, include the window (frmMain*);
 # - the support library (libraries/TovrelSupport/) never includes the component library
 #   (libraries/Quillet/).
@@ -38,7 +37,7 @@ endfunction()
 function(system_of path out)
     set(${out} "" PARENT_SCOPE)
     foreach(system IN LISTS systems)
-        if(path MATCHES "^platform/${system}/" OR path MATCHES "^platform/[^/]*_${system}\\.")
+        if(path MATCHES "^platform/${system}/")
             set(${out} ${system} PARENT_SCOPE)
         endif()
     endforeach()

@@ -8,7 +8,7 @@ set(rejected
     "platform/Platform.cpp includes ../gui/DropText.h: a layer above its own"
     "platform/DesktopBackground.cpp includes platform/linux/Follower.h: a system's file from outside it"
     "platform/linux/Follower.cpp includes platform/windows/SystemMessage.h: another system's file"
-    "platform/Platform_windows.cpp includes linux/Follower.h: another system's file"
+    "platform/windows/WindowsPlatform.cpp includes ../linux/Follower.h: another system's file"
     "gui/DropText.cpp includes platform/linux/Follower.h: a system's file from outside it"
     "LinkConversion.cpp includes frmMain.h: the window from outside it"
     "libraries/TovrelSupport/TovrelSupport.cpp includes libraries/Quillet/CurlUrl.h: the component library"

@@ -17,14 +17,13 @@ mapfile -t sources < <(sed -n 's|^ *"file": "\(.*\)",\{0,1\}$|\1|p' "$commands" 
 [ "${#sources[@]}" -gt 0 ] || { echo "check-tidy: no sources in $commands" >&2; exit 1; }
 # A MinGW build: clang is told the target, and the C++ library's headers that MinGW's g++ uses,
 # which clang does not find beside a compiler named "…-g++-posix". Only Windows' own files are
-# read there (platform/windows/, platform/*_windows.cpp): the shared ones compile alike on both
-# systems, since nothing outside a system's files holds anything of it (the layering test), and
-# the Linux build's run reads them (tools/check).
+# read there (platform/windows/): the shared ones compile alike on both systems, since nothing
+# outside a system's files holds anything of it (the layering test), and the Linux build's run
+# reads them (tools/check).
 cross=()
 compiler=$(sed -n 's|^ *"command": "\([^ ]*\) .*|\1|p; T; q' "$commands")
 if [[ $compiler == *-w64-mingw32-* ]]; then
-    mapfile -t sources < <(printf '%s\n' "${sources[@]}" |
-                           grep -E "^$root/src/platform/(windows/|[^/]*_windows\.cpp$)")
+    mapfile -t sources < <(printf '%s\n' "${sources[@]}" | grep "^$root/src/platform/windows/")
     cross=(--extra-arg-before=--target=x86_64-w64-mingw32)
     while read -r folder; do
         cross+=("--extra-arg=-isystem$folder")
