@@ -34,7 +34,8 @@ QByteArray DescriptionList::line(const QString& fileName, const QString& url) {
         if (field.contains(u'\r') || field.contains(u'\n') || field.contains(QChar(0)))
             return {};
     }
-    return inSystemCodePage(u'"' + fileName + QStringLiteral("\"  ") + url + QStringLiteral("\r\n"))
+    return ThisSystem::inCodePage(u'"' + fileName + QStringLiteral("\"  ") + url +
+                                  QStringLiteral("\r\n"))
         .value_or(QByteArray());
 }
 
@@ -50,7 +51,7 @@ void DescriptionList::add(const QString& savedPath, const QString& url) {
     // A name that the code page cannot hold is listed by the file's short name, where the volume
     // keeps one: a wrong name could be another file's.
     if (text.isEmpty())
-        text = line(shortFileName(savedPath), url);
+        text = line(ThisSystem::shortFileName(savedPath), url);
     if (text.isEmpty())
         return;
     const QString listPath = path(tsGetFilePath(savedPath));

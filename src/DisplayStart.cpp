@@ -84,9 +84,10 @@ Opening::Opening(int argc, char** argv) {
         arguments << QString::fromLocal8Bit(argv[i]);
     userPlatform = chosenPlatform(qgetenv("QT_QPA_PLATFORM"), arguments);
     const QByteArray platform =
-        choosesWindowSystem() ? preferredPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"),
-                                                  qgetenv("WAYLAND_DISPLAY"), arguments)
-                              : QByteArray();
+        ThisSystem::choosesWindowSystem()
+            ? preferredPlatform(qgetenv("QT_QPA_PLATFORM"), qgetenv("DISPLAY"),
+                                qgetenv("WAYLAND_DISPLAY"), arguments)
+            : QByteArray();
     if (!platform.isEmpty()) {
         qputenv("QT_QPA_PLATFORM", platform);
         m_platformSet = true;

@@ -33,12 +33,12 @@ void frmMain::DownloadFile(QString URL) { // NOLINT(performance-unnecessary-valu
     {
         FileDialog dialog;
         dialog.SetFileName(tsGetFileName(URL));
-        dialog.SetFilter(QStringLiteral("Все файлы|") + everyFilePattern());
+        dialog.SetFilter(QStringLiteral("Все файлы|") + ThisSystem::everyFilePattern());
         dialog.SetOwnerWindow(this);
         if (!dialog.ShowSaveDialog())
             return;
         // The file is named as the system will create it, in the list and in the question too.
-        chosenPath = createdFilePath(dialog.FileName());
+        chosenPath = ThisSystem::createdFilePath(dialog.FileName());
     }
 
     // Whatever the end and whatever the user did meanwhile, the upper box is ready for the next

@@ -242,7 +242,7 @@ void frmMain::Form_OLEStartDrag(DragData& Data, Qt::DropActions& AllowedEffects)
     // A browser or a file manager takes a link only in a link's own forms; they go as a browser's
     // link drag has them, so that text editors and text fields insert the link.
     for (const DropText::Form& form : DropText::linkForms(txtDirectURL->text())) {
-        if (form.format == DropText::UriListFormat && !offersLinksAsUriList())
+        if (form.format == DropText::UriListFormat && !ThisSystem::offersLinksAsUriList())
             Data.setUnlistedData(form.format, form.data);
         else
             Data.setData(form.format, form.data);

@@ -145,7 +145,7 @@ std::optional<int> answerCommandLine(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
-    restrictLibrarySearch();
+    ThisSystem::restrictLibrarySearch();
     if (argc > 1) {
         if (const std::optional<int> status = answerCommandLine(argc, argv))
             return *status;

@@ -8,6 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using DesktopWallpaperSettings::gnomeWallpaper;
+using DesktopWallpaperSettings::plasmaWallpapers;
+using DesktopWallpaperSettings::wallpaperPictureFile;
+
 Q_DECLARE_METATYPE(WallpaperPlacement)
 
 namespace {
@@ -329,7 +333,8 @@ void tst_desktop_wallpaper::runningDesktopsSettings() {
     qputenv("PATH", tools.toUtf8() + ':' + path);
     qputenv("XDG_CONFIG_HOME", config.toUtf8());
     qputenv("XDG_CURRENT_DESKTOP", desktop.toUtf8());
-    const DesktopBackground background = createPlatform()->desktopBackground({QRect(0, 0, 16, 8)});
+    const DesktopBackground background =
+        ThisSystem::createPlatform()->desktopBackground({QRect(0, 0, 16, 8)});
     qputenv("PATH", path);
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_CURRENT_DESKTOP");
@@ -386,7 +391,8 @@ void tst_desktop_wallpaper::followsTheDesktopsSettings() {
     qputenv("XDG_CONFIG_HOME", config.toUtf8());
     qputenv("XDG_CURRENT_DESKTOP", desktop.toUtf8());
     int told = 0;
-    std::unique_ptr<QObject> follower = createPlatform()->followDesktopBackground([&] { ++told; });
+    std::unique_ptr<QObject> follower =
+        ThisSystem::createPlatform()->followDesktopBackground([&] { ++told; });
     qputenv("PATH", path);
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_CURRENT_DESKTOP");

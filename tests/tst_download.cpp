@@ -114,7 +114,7 @@ void tst_download::savesTheBodyByteForByte() {
     QCOMPARE(f->dialogs.order, (QStringList{"save", "message"}));
     QCOMPARE(f->dialogs.saveRequests[0].proposedName, QStringLiteral("321.jpg"));
     QCOMPARE(f->dialogs.saveRequests[0].filter,
-             QStringLiteral("Все файлы (%1)").arg(everyFilePattern()));
+             QStringLiteral("Все файлы (%1)").arg(ThisSystem::everyFilePattern()));
     const ScriptedDialogs::Message& question = f->dialogs.messages[0];
     QCOMPARE(question.caption, Application::title());
     QCOMPARE(question.text, QStringLiteral("Файл успешно сохранён под именем \"%1\". Открыть?")

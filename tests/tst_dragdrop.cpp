@@ -364,12 +364,12 @@ void tst_dragdrop::pressStartsADragOfTheDirectLink() {
     // the drag holds one without offering it.
     QStringList forms{Unicode, EightBit};
     for (const DropText::Form& form : DropText::linkForms(direct)) {
-        if (form.format != DropText::UriListFormat || offersLinksAsUriList())
+        if (form.format != DropText::UriListFormat || ThisSystem::offersLinksAsUriList())
             forms << form.format;
         QCOMPARE(started->mimeData()->data(form.format), form.data);
     }
     QCOMPARE(started->mimeData()->formats(), forms);
-    QCOMPARE(forms.size(), linkForms ? 4 + int(offersLinksAsUriList()) : 2);
+    QCOMPARE(forms.size(), linkForms ? 4 + int(ThisSystem::offersLinksAsUriList()) : 2);
     QTest::mouseRelease(target, button, modifiers, target->mapFrom(&f->window, pointOf(place)));
     QCOMPARE(dragsStarted(), 1);
     QVERIFY(f->dialogs.order.isEmpty());

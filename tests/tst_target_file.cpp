@@ -73,7 +73,7 @@ private:
 class HeldSteps final : public TargetFileSteps {
 public:
     HeldSteps(const QString& path, std::shared_ptr<WriteGate> gate)
-        : m_steps(systemTargetFileSteps(path)), m_gate(std::move(gate)) {}
+        : m_steps(ThisSystem::targetFileSteps(path)), m_gate(std::move(gate)) {}
     ~HeldSteps() override {
         m_steps.reset();
         m_gate->gone();

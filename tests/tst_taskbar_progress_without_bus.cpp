@@ -29,7 +29,7 @@ void tst_taskbar_progress_without_bus::initTestCase() {
 }
 
 void tst_taskbar_progress_without_bus::downloadGoesOn() {
-    const std::unique_ptr<Platform> native = createPlatform();
+    const std::unique_ptr<Platform> native = ThisSystem::createPlatform();
     QElapsedTimer elapsed;
     elapsed.start();
     native->showTaskbarProgress(0.5);

@@ -75,11 +75,11 @@ void tst_windows_platform::zoneIdentifier() {
     QVERIFY(folder.isValid());
     const QString saved = QDir::toNativeSeparators(folder.filePath(QStringLiteral("a.jpg")));
     QVERIFY(writeFileContents(saved, "picture"));
-    const QString stream = zoneIdentifierStream(saved);
+    const QString stream = ZoneIdentifier::stream(saved);
     if (!before.isEmpty())
         QVERIFY(writeFileContents(stream, before));
 
-    QVERIFY(writeInternetZone(stream));
+    QVERIFY(ZoneIdentifier::writeInternetZone(stream));
     QTEST(fileContents(stream), "after");
     QCOMPARE(fileContents(saved), QByteArray("picture"));
 }
@@ -91,8 +91,8 @@ void tst_windows_platform::markOnlyWhereTheVolumeHasStreams() {
     QVERIFY(writeFileContents(saved, "picture"));
     Platform::instance().markDownloadOrigin(saved, Url);
     QCOMPARE(fileContents(saved), QByteArray("picture"));
-    if (volumeHasNamedStreams(saved)) {
-        QCOMPARE(fileContents(zoneIdentifierStream(saved)),
+    if (ZoneIdentifier::volumeHasNamedStreams(saved)) {
+        QCOMPARE(fileContents(ZoneIdentifier::stream(saved)),
                  QByteArray("[ZoneTransfer]\r\nZoneId=3\r\n"));
         QCOMPARE(folderEntries(folder.path()), QStringList{QStringLiteral("a.jpg")});
     } else {
@@ -239,7 +239,7 @@ void tst_windows_platform::createdFilePathAsWindowsNamesTheFile() {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString chosen = folder.filePath(name);
-    QCOMPARE(createdFilePath(chosen), folder.filePath(created));
+    QCOMPARE(ThisSystem::createdFilePath(chosen), folder.filePath(created));
     if (underWine() && !createdSoUnderWine)
         QSKIP("Wine creates this name otherwise than Windows does");
     QVERIFY(writeFileContents(chosen, "picture"));

@@ -75,7 +75,7 @@ void tst_windows_target_file::pathsPastMaxPathAreVerbatim_data() {
 void tst_windows_target_file::pathsPastMaxPathAreVerbatim() {
     QFETCH(QString, path);
     QFETCH(QString, native);
-    QCOMPARE(QString::fromStdWString(nativePath(path)), native);
+    QCOMPARE(QString::fromStdWString(WindowsPath::wide(path)), native);
 }
 
 void tst_windows_target_file::replacesAnExistingFile_data() {

@@ -41,19 +41,19 @@ void tst_x11_desktop_background::readsThePublishedPicture() {
     QVERIFY(published.isPublished());
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QImage shown = picture.copy(QRect(QPoint(0, 0), size.boundedTo(screen.size())));
-    QCOMPARE(readX11RootBackground(qtXcbConnection(), 0), shown);
+    QCOMPARE(X11RootBackground::read(qtXcbConnection(), 0), shown);
 
-    const DesktopBackground background = createPlatform()->desktopBackground({screen});
+    const DesktopBackground background = ThisSystem::createPlatform()->desktopBackground({screen});
     QCOMPARE(background.picture, shown);
     QCOMPARE(background.origin, QPoint(0, 0));
 }
 
 void tst_x11_desktop_background::nothingUsableIsPublished() {
-    QVERIFY(readX11RootBackground(qtXcbConnection(), 0).isNull());
+    QVERIFY(X11RootBackground::read(qtXcbConnection(), 0).isNull());
     QVERIFY(PublishedRootPicture::publishStaleId());
-    QVERIFY(readX11RootBackground(qtXcbConnection(), 0).isNull());
-    QVERIFY(readX11RootBackground(qtXcbConnection(), 99).isNull());
-    QVERIFY(readX11RootBackground(nullptr, 0).isNull());
+    QVERIFY(X11RootBackground::read(qtXcbConnection(), 0).isNull());
+    QVERIFY(X11RootBackground::read(qtXcbConnection(), 99).isNull());
+    QVERIFY(X11RootBackground::read(nullptr, 0).isNull());
 }
 
 void tst_x11_desktop_background::windowShowsItsPartOfThePictureWhereverItStands() {

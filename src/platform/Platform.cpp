@@ -7,7 +7,7 @@ Platform* installedPlatform = nullptr;
 }
 
 Platform& Platform::instance() {
-    static const std::unique_ptr<Platform> native = createPlatform();
+    static const std::unique_ptr<Platform> native = ThisSystem::createPlatform();
     return installedPlatform ? *installedPlatform : *native;
 }
 

@@ -85,7 +85,11 @@ public:
     static Platform* setInstance(Platform* platform);
 };
 
-// This platform's services, from the one implementation file that the build chose.
+// What differs between the systems and is fixed for the build: each system's folder
+// (platform/<system>/) defines these, and no test replaces them as it may the services.
+namespace ThisSystem {
+
+// This system's services.
 std::unique_ptr<Platform> createPlatform();
 
 // Has the system look for the libraries that the program loads in the program's own folder and
@@ -115,8 +119,10 @@ QString createdFilePath(const QString& path);
 // The text in the system's 8-bit code page (on Windows the ANSI code page of the functions whose
 // names end in "A", elsewhere the locale's encoding); nullopt where the page cannot hold it
 // exactly, as no character may be replaced or approximated ("é" by "e").
-std::optional<QByteArray> inSystemCodePage(const QString& text);
+std::optional<QByteArray> inCodePage(const QString& text);
 
 // The name of the existing file at `path` in the short 8.3 form that its volume keeps beside a
 // longer one (Windows); empty where there is none.
 QString shortFileName(const QString& path);
+
+} // namespace ThisSystem

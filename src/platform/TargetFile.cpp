@@ -127,7 +127,7 @@ private:
     std::shared_ptr<Shared> m_shared;
 };
 
-TargetFile::TargetFile(const QString& path) : TargetFile(systemTargetFileSteps(path)) {}
+TargetFile::TargetFile(const QString& path) : TargetFile(ThisSystem::targetFileSteps(path)) {}
 
 TargetFile::TargetFile(std::unique_ptr<TargetFileSteps> steps)
     : m_shared(std::make_shared<Shared>(std::move(steps))),

@@ -24,5 +24,9 @@ public:
     virtual SavedPlace place() const = 0;
 };
 
+namespace ThisSystem {
+
 // This system's steps for the file at `path`.
-std::unique_ptr<TargetFileSteps> systemTargetFileSteps(const QString& path);
+std::unique_ptr<TargetFileSteps> targetFileSteps(const QString& path);
+
+} // namespace ThisSystem

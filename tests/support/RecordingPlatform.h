@@ -44,5 +44,5 @@ public:
 
 private:
     Platform* m_previous;
-    const std::unique_ptr<Platform> m_native = createPlatform();
+    const std::unique_ptr<Platform> m_native = ThisSystem::createPlatform();
 };

@@ -20,9 +20,9 @@ inline DWORD comparableAttributes(DWORD attributes) {
 
 // The entry's attributes (of a link itself, not of what it leads to), comparable.
 inline DWORD fileAttributes(const QString& path) {
-    return comparableAttributes(GetFileAttributesW(nativePath(path).c_str()));
+    return comparableAttributes(GetFileAttributesW(WindowsPath::wide(path).c_str()));
 }
 
 inline bool setFileAttributes(const QString& path, DWORD attributes) {
-    return SetFileAttributesW(nativePath(path).c_str(), attributes);
+    return SetFileAttributesW(WindowsPath::wide(path).c_str(), attributes);
 }

@@ -18,7 +18,7 @@
 int main(int argc, char** argv) {
     const bool restricted = !(argc > 1 && std::strcmp(argv[1], "--unrestricted") == 0);
     if (restricted)
-        restrictLibrarySearch();
+        ThisSystem::restrictLibrarySearch();
     std::string load;
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--load") == 0)

@@ -28,7 +28,7 @@ xcb_connection_t* toolkitConnection() {
 DesktopBackgroundFollower::DesktopBackgroundFollower(std::function<void()> changed)
     : m_changed(std::move(changed)) {
     followX11Root();
-    const WallpaperSettingsPlace place = wallpaperSettingsPlace();
+    const DesktopWallpaperSettings::Place place = DesktopWallpaperSettings::runningDesktopPlace();
     if (!place.schema.isEmpty())
         followSettingsTool({place.schema});
     // The other style shows the schema's other picture.
@@ -53,13 +53,13 @@ void DesktopBackgroundFollower::followX11Root() {
     if (!connection)
         return;
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int number = x11DisplayScreen(); number > 0 && screens.rem; --number)
+    for (int number = X11RootBackground::displayScreen(); number > 0 && screens.rem; --number)
         xcb_screen_next(&screens);
     if (!screens.rem)
         return;
     m_root = screens.data->root;
     for (int i = 0; i < 2; ++i) {
-        const char* name = X11RootPictureProperties[i];
+        const char* name = X11RootBackground::PictureProperties[i];
         xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
             connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
         m_pictureProperties[i] = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);

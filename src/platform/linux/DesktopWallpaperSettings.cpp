@@ -14,6 +14,8 @@
 #include <limits>
 #include <map>
 
+namespace DesktopWallpaperSettings {
+
 namespace {
 
 // The settings tool answers at once; a hung one must not keep the background from showing.
@@ -174,8 +176,7 @@ QString kdeConfigValue(const QString& text, const QString& group, const QString&
     return {};
 }
 
-QList<ScreenWallpaper> gnomeFamilyWallpapers(const WallpaperSettingsPlace& place,
-                                             const QList<QRect>& screens) {
+QList<ScreenWallpaper> gnomeFamilyWallpapers(const Place& place, const QList<QRect>& screens) {
     const QString listing = runSettingsTool({QStringLiteral("list-recursively"), place.schema});
     if (listing.isEmpty())
         return {};
@@ -300,13 +301,13 @@ QString wallpaperPictureFile(const QString& path, const QSize& screen) {
     return path;
 }
 
-WallpaperSettingsPlace wallpaperSettingsPlace() {
+Place runningDesktopPlace() {
     const QStringList desktops =
         qEnvironmentVariable("XDG_CURRENT_DESKTOP").toUpper().split(u':', Qt::SkipEmptyParts);
     const auto running = [&desktops](const char* name) {
         return desktops.contains(QString::fromLatin1(name));
     };
-    WallpaperSettingsPlace place;
+    Place place;
     if (running("KDE")) {
         place.plasmaConfigFile =
             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
@@ -327,10 +328,12 @@ WallpaperSettingsPlace wallpaperSettingsPlace() {
 QList<ScreenWallpaper> configuredWallpapers(const QList<QRect>& screens) {
     if (screens.isEmpty())
         return {};
-    const WallpaperSettingsPlace place = wallpaperSettingsPlace();
+    const Place place = runningDesktopPlace();
     if (!place.plasmaConfigFile.isEmpty())
         return plasmaDesktopWallpapers(place.plasmaConfigFile, screens);
     if (!place.schema.isEmpty())
         return gnomeFamilyWallpapers(place, screens);
     return {};
 }
+
+} // namespace DesktopWallpaperSettings

@@ -10,16 +10,18 @@
 #include <QString>
 #include <QStringList>
 
+namespace DesktopWallpaperSettings {
+
 // Where the running desktop keeps its wallpaper: a GNOME-family settings schema, or Plasma's
 // configuration file; neither when it is none of those desktops.
-struct WallpaperSettingsPlace {
+struct Place {
     QString schema;
     QString plasmaConfigFile;
     // The schema and key of the setting (the desktop's dark or light style) that picks between
     // the schema's two pictures; empty where the schema has one picture.
     QStringList styleSetting;
 };
-WallpaperSettingsPlace wallpaperSettingsPlace();
+Place runningDesktopPlace();
 
 // One wallpaper for each screen, in the order of `screens`; empty when the running desktop is
 // none of those or names no wallpaper. Runs the desktop's settings tool: not for the
@@ -39,3 +41,5 @@ QList<ScreenWallpaper> plasmaWallpapers(const QString& appletsrc, qsizetype scre
 // GNOME background description (.xml) or the best-fitting image of a Plasma wallpaper package (a
 // folder); any other path as it is.
 QString wallpaperPictureFile(const QString& path, const QSize& screen);
+
+} // namespace DesktopWallpaperSettings

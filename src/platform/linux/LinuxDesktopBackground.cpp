@@ -5,6 +5,8 @@
 
 #include <QGuiApplication>
 
+namespace LinuxDesktopBackground {
+
 namespace {
 
 QImage publishedX11Background() {
@@ -12,16 +14,17 @@ QImage publishedX11Background() {
         qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11)
         return {};
-    return readX11RootBackground(x11->connection(), x11DisplayScreen());
+    return X11RootBackground::read(x11->connection(), X11RootBackground::displayScreen());
 }
 
 } // namespace
 
-DesktopBackground readLinuxDesktopBackground(const QList<QRect>& screens) {
+DesktopBackground read(const QList<QRect>& screens) {
     // Wayland tells no client where its window stands, so any part of the wallpaper would be the
     // wrong part: the desktop's plain colour shows instead.
     if (QGuiApplication::platformName().startsWith(QStringLiteral("wayland"))) {
-        const QList<ScreenWallpaper> wallpapers = configuredWallpapers(screens);
+        const QList<ScreenWallpaper> wallpapers =
+            DesktopWallpaperSettings::configuredWallpapers(screens);
         DesktopBackground background;
         if (!wallpapers.isEmpty())
             background.colour = wallpapers.first().colour.first;
@@ -32,5 +35,8 @@ DesktopBackground readLinuxDesktopBackground(const QList<QRect>& screens) {
     background.picture = publishedX11Background();
     if (!background.picture.isNull())
         return background;
-    return composeDesktopBackground(screens, configuredWallpapers(screens));
+    return composeDesktopBackground(screens,
+                                    DesktopWallpaperSettings::configuredWallpapers(screens));
 }
+
+} // namespace LinuxDesktopBackground

@@ -2,6 +2,10 @@
 
 #include "platform/DesktopBackground.h"
 
+namespace LinuxDesktopBackground {
+
 // The desktop's background on this Linux desktop, `screens` in screen pixels. Reads files and
 // runs the desktop's settings tool: not for the user-interface thread.
-DesktopBackground readLinuxDesktopBackground(const QList<QRect>& screens);
+DesktopBackground read(const QList<QRect>& screens);
+
+} // namespace LinuxDesktopBackground

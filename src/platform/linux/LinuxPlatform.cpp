@@ -31,7 +31,7 @@ public:
     }
 
     DesktopBackground desktopBackground(const QList<QRect>& screens) override {
-        return readLinuxDesktopBackground(screens);
+        return LinuxDesktopBackground::read(screens);
     }
 
     std::unique_ptr<QObject> followDesktopBackground(std::function<void()> changed) override {
@@ -100,6 +100,8 @@ private:
 
 } // namespace
 
+namespace ThisSystem {
+
 std::unique_ptr<Platform> createPlatform() {
     return std::make_unique<LinuxPlatform>();
 }
@@ -122,7 +124,7 @@ QString createdFilePath(const QString& path) {
     return path;
 }
 
-std::optional<QByteArray> inSystemCodePage(const QString& text) {
+std::optional<QByteArray> inCodePage(const QString& text) {
     QStringEncoder toLocale(QStringConverter::System);
     QByteArray bytes = toLocale(text);
     if (toLocale.hasError())
@@ -133,3 +135,5 @@ std::optional<QByteArray> inSystemCodePage(const QString& text) {
 QString shortFileName(const QString& /*path*/) {
     return {};
 }
+
+} // namespace ThisSystem

@@ -84,7 +84,7 @@ private:
     Result<void, SaveFailure> giveName(const std::function<int(const QByteArray&)>& make) {
         int result = -1;
         do {
-            temporaryName = temporaryFileName();
+            temporaryName = TemporaryFiles::newName();
             result = make(temporaryName);
         } while (result < 0 && errno == EEXIST);
         if (result < 0) {
@@ -116,7 +116,7 @@ private:
     bool throughLink = false;
     int folder = -1;
     // What the file that is replaced lets others do, if one is.
-    std::optional<ReplacedPermissions> replaced;
+    std::optional<ReplacedPermissions::Permissions> replaced;
     int descriptor = -1;
     // How much was written, and where the disk was last asked to start writing.
     qint64 size = 0;
@@ -142,7 +142,8 @@ Result<void, SaveFailure> LinuxTargetFileSteps::open() {
             return systemFailure();
         // The file that the link leads to is the one replaced; the link stays.
         finalPath = QFileInfo(path).canonicalFilePath();
-        if (const int error = readReplacedPermissions(name, target.st_mode, replaced.emplace()))
+        if (const int error =
+                ReplacedPermissions::readFrom(name, target.st_mode, replaced.emplace()))
             return systemFailure(error);
     } else if (errno != ENOENT) {
         return systemFailure();
@@ -154,7 +155,7 @@ Result<void, SaveFailure> LinuxTargetFileSteps::open() {
         folder = ::open(folderName.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return systemFailure();
-    removeLeftovers(folder);
+    TemporaryFiles::removeLeftovers(folder);
 
     // Nobody but the owner reads the new content of a file that others may not read: the file
     // gets the target's permissions only once it takes its place. A new file is created as any.
@@ -162,7 +163,7 @@ Result<void, SaveFailure> LinuxTargetFileSteps::open() {
     descriptor = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, createMode);
     // The hidden name that it gets at the commit is held as well.
     if (descriptor >= 0)
-        holdWhileWritten(folder, {}, descriptor);
+        TemporaryFiles::holdWhileWritten(folder, {}, descriptor);
     // A file system without unnamed files: a short hidden name of its own.
     if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
         if (Result<void, SaveFailure> named = giveName([&](const QByteArray& temporary) {
@@ -170,7 +171,8 @@ Result<void, SaveFailure> LinuxTargetFileSteps::open() {
                     openat(folder, temporary.constData(),
                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, createMode);
                 // Taken for a leftover by another copy as it was made: another name.
-                if (descriptor >= 0 && !holdWhileWritten(folder, temporary, descriptor)) {
+                if (descriptor >= 0 &&
+                    !TemporaryFiles::holdWhileWritten(folder, temporary, descriptor)) {
                     ::close(descriptor);
                     descriptor = -1;
                     errno = EEXIST;
@@ -206,7 +208,7 @@ Result<void, SaveFailure> LinuxTargetFileSteps::sync() {
     // The data is on the disk before it replaces anything, so that a crash leaves the old file
     // or the whole new one.
     if (replaced) {
-        if (const int error = giveReplacedPermissions(descriptor, *replaced))
+        if (const int error = ReplacedPermissions::giveTo(descriptor, *replaced))
             return systemFailure(error);
     }
     if (fsync(descriptor) != 0)
@@ -267,6 +269,10 @@ SavedPlace LinuxTargetFileSteps::place() const {
 
 } // namespace
 
-std::unique_ptr<TargetFileSteps> systemTargetFileSteps(const QString& path) {
+namespace ThisSystem {
+
+std::unique_ptr<TargetFileSteps> targetFileSteps(const QString& path) {
     return std::make_unique<LinuxTargetFileSteps>(path);
 }
+
+} // namespace ThisSystem

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+namespace ReplacedPermissions {
+
 namespace {
 
 // Where the system keeps a file's access ACL; its group bits are then the ACL's mask, not what
@@ -16,7 +18,7 @@ bool hasNoAcl(int error) {
 
 } // namespace
 
-int readReplacedPermissions(const QByteArray& path, mode_t mode, ReplacedPermissions& permissions) {
+int readFrom(const QByteArray& path, mode_t mode, Permissions& permissions) {
     permissions.mode = mode & 07777 & ~mode_t(S_ISUID | S_ISGID);
     permissions.accessAcl.clear();
     for (;;) {
@@ -36,7 +38,7 @@ int readReplacedPermissions(const QByteArray& path, mode_t mode, ReplacedPermiss
     }
 }
 
-int giveReplacedPermissions(int descriptor, const ReplacedPermissions& permissions) {
+int giveTo(int descriptor, const Permissions& permissions) {
     // The mode first: with an ACL, the ACL then sets the group bits to its mask, as on the old
     // file.
     if (fchmod(descriptor, permissions.mode) != 0)
@@ -52,3 +54,5 @@ int giveReplacedPermissions(int descriptor, const ReplacedPermissions& permissio
         return errno;
     return 0;
 }
+
+} // namespace ReplacedPermissions

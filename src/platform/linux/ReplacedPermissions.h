@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <sys/types.h>
 
-struct ReplacedPermissions {
+namespace ReplacedPermissions {
+
+struct Permissions {
     // The old file's mode, without set-user-ID and set-group-ID: downloaded bytes never run with
     // another's rights.
     mode_t mode = 0;
@@ -15,7 +17,9 @@ struct ReplacedPermissions {
 
 // Those of the file at the path (through links), whose mode is given; the errno where its ACL
 // cannot be read.
-int readReplacedPermissions(const QByteArray& path, mode_t mode, ReplacedPermissions& permissions);
+int readFrom(const QByteArray& path, mode_t mode, Permissions& permissions);
 
 // Gives them to the open file, without any ACL it got from its folder; 0 or the errno.
-int giveReplacedPermissions(int descriptor, const ReplacedPermissions& permissions);
+int giveTo(int descriptor, const Permissions& permissions);
+
+} // namespace ReplacedPermissions

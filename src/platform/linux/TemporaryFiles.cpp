@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace TemporaryFiles {
+
 namespace {
 
 bool sameFile(const struct stat& one, const struct stat& other) {
@@ -45,7 +47,7 @@ void removeIfLeftover(int folder, const char* name) {
 
 } // namespace
 
-QByteArray temporaryFileName() {
+QByteArray newName() {
     return QStringLiteral(".vexmor-%1.part")
         .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'))
         .toLatin1();
@@ -76,3 +78,5 @@ void removeLeftovers(int folder) {
     }
     closedir(entries);
 }
+
+} // namespace TemporaryFiles

@@ -5,8 +5,10 @@
 
 #include <QByteArray>
 
+namespace TemporaryFiles {
+
 // A new name: short enough for any folder, hidden, and not a name a person would give a file.
-QByteArray temporaryFileName();
+QByteArray newName();
 
 // Locks the file open for writing as this copy's own until it is closed. False where the name
 // (if any) no longer leads to it: another copy took it for a leftover at the moment it was made.
@@ -14,3 +16,5 @@ bool holdWhileWritten(int folder, const QByteArray& name, int descriptor);
 
 // Removes the files of the folder under such names that no running copy holds.
 void removeLeftovers(int folder);
+
+} // namespace TemporaryFiles

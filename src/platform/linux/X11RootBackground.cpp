@@ -6,6 +6,8 @@
 #include <memory>
 #include <xcb/xcb.h>
 
+namespace X11RootBackground {
+
 namespace {
 
 // Replies of xcb are malloc'd.
@@ -111,13 +113,13 @@ QImage readPixmap(xcb_connection_t* connection, const xcb_screen_t* screen, xcb_
 
 } // namespace
 
-QImage readX11RootBackground(xcb_connection_t* connection, int screenNumber) {
+QImage read(xcb_connection_t* connection, int screenNumber) {
     const xcb_screen_t* screen = connection ? screenOf(connection, screenNumber) : nullptr;
     if (!screen)
         return {};
     // Setters publish under either name, most under both; the first that still holds a pixmap
     // is the picture on show.
-    for (const char* name : X11RootPictureProperties) {
+    for (const char* name : PictureProperties) {
         const xcb_pixmap_t pixmap = publishedPixmap(connection, screen->root, name);
         if (pixmap == XCB_NONE)
             continue;
@@ -128,7 +130,7 @@ QImage readX11RootBackground(xcb_connection_t* connection, int screenNumber) {
     return {};
 }
 
-int x11DisplayScreen() {
+int displayScreen() {
     char* host = nullptr;
     int display = 0;
     int screenNumber = 0;
@@ -137,3 +139,5 @@ int x11DisplayScreen() {
     std::free(host);
     return screenNumber;
 }
+
+} // namespace X11RootBackground

@@ -1,6 +1,8 @@
 #include "platform/windows/SystemMessage.h"
 
-QString systemMessage(DWORD error) {
+namespace SystemMessage {
+
+QString of(DWORD error) {
     wchar_t* buffer = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -10,3 +12,5 @@ QString systemMessage(DWORD error) {
     // A code the system has no text for is still worth telling.
     return text.isEmpty() ? QStringLiteral("0x%1").arg(error, 8, 16, QLatin1Char('0')) : text;
 }
+
+} // namespace SystemMessage

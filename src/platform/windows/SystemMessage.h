@@ -3,5 +3,9 @@
 #include <QString>
 #include <windows.h>
 
+namespace SystemMessage {
+
 // The system's own text for a Windows error code (GetLastError), in the user's language.
-QString systemMessage(DWORD error = GetLastError());
+QString of(DWORD error = GetLastError());
+
+} // namespace SystemMessage

@@ -3,6 +3,8 @@
 #include <QSettings>
 #include <windows.h>
 
+namespace WindowsDesktopBackground {
+
 namespace {
 
 // How the desktop settings' WallpaperStyle and TileWallpaper lay a wallpaper out.
@@ -26,7 +28,7 @@ WallpaperPlacement wallpaperPlacement(int style, bool tiled) {
 
 } // namespace
 
-DesktopBackground readWindowsDesktopBackground(const QList<QRect>& screens) {
+DesktopBackground read(const QList<QRect>& screens) {
     ScreenWallpaper wallpaper;
     const COLORREF colour = GetSysColor(COLOR_DESKTOP);
     wallpaper.colour.first = QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
@@ -43,3 +45,5 @@ DesktopBackground readWindowsDesktopBackground(const QList<QRect>& screens) {
                                  desktop.value(QStringLiteral("TileWallpaper")).toInt() == 1);
     return composeDesktopBackground(screens, {wallpaper});
 }
+
+} // namespace WindowsDesktopBackground

@@ -4,7 +4,9 @@
 #include <QFileInfo>
 #include <windows.h>
 
-std::wstring nativePath(const QString& path) {
+namespace WindowsPath {
+
+std::wstring wide(const QString& path) {
     const QString native = QDir::toNativeSeparators(path);
     const QString verbatim = QStringLiteral("\\\\?\\");
     if (native.size() < MAX_PATH || native.startsWith(verbatim) ||
@@ -20,7 +22,7 @@ std::wstring nativePath(const QString& path) {
         .toStdWString();
 }
 
-bool isDevicePath(const QString& path) {
+bool isDevice(const QString& path) {
     const QString native = QDir::toNativeSeparators(path);
     if (native.startsWith(QStringLiteral("\\\\.\\")))
         return true;
@@ -43,3 +45,5 @@ bool isDevicePath(const QString& path) {
            ((digit >= u'0' && digit <= u'9') || digit == u'\u00B9' || digit == u'\u00B2' ||
             digit == u'\u00B3');
 }
+
+} // namespace WindowsPath

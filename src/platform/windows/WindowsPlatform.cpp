@@ -21,17 +21,17 @@ public:
     bool openDocument(const QString& path, QWindow* owner) override {
         const auto result = reinterpret_cast<INT_PTR>(
             ShellExecuteW(owner ? reinterpret_cast<HWND>(owner->winId()) : nullptr, L"open",
-                          nativePath(path).c_str(), nullptr, nullptr, SW_SHOWDEFAULT));
+                          WindowsPath::wide(path).c_str(), nullptr, nullptr, SW_SHOWDEFAULT));
         return result > 32;
     }
 
     DesktopBackground desktopBackground(const QList<QRect>& screens) override {
-        return readWindowsDesktopBackground(screens);
+        return WindowsDesktopBackground::read(screens);
     }
 
     // The read uses nothing of these services.
     std::function<DesktopBackground()> desktopBackgroundRead(const QList<QRect>& screens) override {
-        return [screens] { return readWindowsDesktopBackground(screens); };
+        return [screens] { return WindowsDesktopBackground::read(screens); };
     }
 
     std::unique_ptr<QObject> followDesktopBackground(std::function<void()> changed) override {
@@ -41,23 +41,24 @@ public:
     void markDownloadOrigin(const QString& path, const QString& /*url*/) override {
         // Windows keeps the zone, not the address. Where the volume has no streams the name
         // would be refused, or taken as a file of its own: the mark is simply missing.
-        if (volumeHasNamedStreams(path))
-            writeInternetZone(zoneIdentifierStream(path));
+        if (ZoneIdentifier::volumeHasNamedStreams(path))
+            ZoneIdentifier::writeInternetZone(ZoneIdentifier::stream(path));
     }
 
     bool openOwnRegularFile(QFile& file, const QString& path, QIODevice::OpenMode mode) override {
         // A device answers to its name in every folder; opening it may wait or act.
-        if (isDevicePath(path))
+        if (WindowsPath::isDevice(path))
             return false;
         const bool writing = mode & QIODevice::WriteOnly;
         const bool reading = mode & QIODevice::ReadOnly;
         // The link itself is opened, never what it leads to, and judged below on what was
         // opened, so that nothing can be swapped in between.
-        const HANDLE handle = CreateFileW(
-            nativePath(path).c_str(), (reading ? GENERIC_READ : 0) | (writing ? GENERIC_WRITE : 0),
-            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-            writing ? OPEN_ALWAYS : OPEN_EXISTING,
-            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        const HANDLE handle =
+            CreateFileW(WindowsPath::wide(path).c_str(),
+                        (reading ? GENERIC_READ : 0) | (writing ? GENERIC_WRITE : 0),
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        writing ? OPEN_ALWAYS : OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (handle == INVALID_HANDLE_VALUE)
             return false;
         BY_HANDLE_FILE_INFORMATION information{};
@@ -113,6 +114,8 @@ private:
 
 } // namespace
 
+namespace ThisSystem {
+
 std::unique_ptr<Platform> createPlatform() {
     return std::make_unique<WindowsPlatform>();
 }
@@ -136,7 +139,7 @@ QString everyFilePattern() {
 QString createdFilePath(const QString& path) {
     // The system's own rule for the name's end, and nothing else: the dialog's path is absolute
     // already.
-    const std::wstring native = nativePath(path);
+    const std::wstring native = WindowsPath::wide(path);
     const DWORD size = GetFullPathNameW(native.c_str(), 0, nullptr, nullptr);
     if (size == 0)
         return path;
@@ -148,7 +151,7 @@ QString createdFilePath(const QString& path) {
     return QDir::fromNativeSeparators(QString::fromStdWString(full));
 }
 
-std::optional<QByteArray> inSystemCodePage(const QString& text) {
+std::optional<QByteArray> inCodePage(const QString& text) {
     if (text.isEmpty())
         return QByteArray();
     const auto* wide = reinterpret_cast<const wchar_t*>(text.utf16());
@@ -173,7 +176,7 @@ std::optional<QByteArray> inSystemCodePage(const QString& text) {
 }
 
 QString shortFileName(const QString& path) {
-    const std::wstring native = nativePath(path);
+    const std::wstring native = WindowsPath::wide(path);
     const DWORD size = GetShortPathNameW(native.c_str(), nullptr, 0);
     if (size == 0)
         return {};
@@ -186,3 +189,5 @@ QString shortFileName(const QString& path) {
     const QString name = QFileInfo(QString::fromStdWString(shortPath)).fileName();
     return name == QFileInfo(path).fileName() ? QString() : name;
 }
+
+} // namespace ThisSystem

@@ -53,7 +53,7 @@ Kind kindOfError(DWORD error) {
 }
 
 Failure<SaveFailure> systemFailure(DWORD error = GetLastError()) {
-    return failure(SaveFailure{kindOfError(error), false, systemMessage(error)});
+    return failure(SaveFailure{kindOfError(error), false, SystemMessage::of(error)});
 }
 
 Failure<SaveFailure> refusal(Kind kind, bool throughLink) {
@@ -69,7 +69,7 @@ bool setDeletedOnClose(HANDLE file, bool deleted) {
 // program that has it open without delete sharing refuses (ERROR_SHARING_VIOLATION). 0 or the
 // system's error.
 DWORD replaceability(const QString& path) {
-    const HANDLE file = CreateFileW(nativePath(path).c_str(), GENERIC_WRITE | DELETE,
+    const HANDLE file = CreateFileW(WindowsPath::wide(path).c_str(), GENERIC_WRITE | DELETE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -81,7 +81,7 @@ DWORD replaceability(const QString& path) {
 // Gives the open file the path, over any file there, with the rename on the disk when it
 // returns: the file is never closed under a name of its own. 0 or the system's error.
 DWORD renameOpenFile(HANDLE file, const QString& path) {
-    const std::wstring name = nativePath(path);
+    const std::wstring name = WindowsPath::wide(path);
     const DWORD nameBytes = DWORD(name.size() * sizeof(wchar_t));
     // FILE_RENAME_INFO ends in the name, with its terminating null.
     std::vector<std::uint64_t> buffer(
@@ -114,7 +114,7 @@ class WindowsTargetFileSteps final : public TargetFileSteps {
 public:
     // Whether the path names a device is told by its text alone, here on the caller's thread.
     explicit WindowsTargetFileSteps(const QString& targetPath)
-        : path(targetPath), namesDevice(isDevicePath(targetPath)) {}
+        : path(targetPath), namesDevice(WindowsPath::isDevice(targetPath)) {}
     ~WindowsTargetFileSteps() override { discard(); }
     WindowsTargetFileSteps(const WindowsTargetFileSteps&) = delete;
     WindowsTargetFileSteps& operator=(const WindowsTargetFileSteps&) = delete;
@@ -137,7 +137,7 @@ private:
     void discard() {
         closeHandle();
         if (!temporaryPath.isEmpty())
-            DeleteFileW(nativePath(temporaryPath).c_str());
+            DeleteFileW(WindowsPath::wide(temporaryPath).c_str());
         temporaryPath.clear();
     }
 
@@ -159,7 +159,7 @@ Result<void, SaveFailure> WindowsTargetFileSteps::open() {
     if (namesDevice)
         return refusal(Kind::Device, false);
     finalPath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    const std::wstring name = nativePath(finalPath);
+    const std::wstring name = WindowsPath::wide(finalPath);
     // The entry itself: a link is not followed here.
     const DWORD entry = GetFileAttributesW(name.c_str());
     if (entry != INVALID_FILE_ATTRIBUTES) {
@@ -213,8 +213,8 @@ Result<void, SaveFailure> WindowsTargetFileSteps::open() {
     // Hidden while it is written; no other program opens it meanwhile.
     do {
         temporaryPath = folder + temporaryName();
-        handle = CreateFileW(nativePath(temporaryPath).c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
-                             CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        handle = CreateFileW(WindowsPath::wide(temporaryPath).c_str(), GENERIC_WRITE | DELETE, 0,
+                             nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
     } while (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS);
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -270,6 +270,10 @@ Result<void, SaveFailure> WindowsTargetFileSteps::commit() {
 
 } // namespace
 
-std::unique_ptr<TargetFileSteps> systemTargetFileSteps(const QString& path) {
+namespace ThisSystem {
+
+std::unique_ptr<TargetFileSteps> targetFileSteps(const QString& path) {
     return std::make_unique<WindowsTargetFileSteps>(path);
 }
+
+} // namespace ThisSystem

@@ -4,19 +4,23 @@
 
 #include <windows.h>
 
+namespace ZoneIdentifier {
+
 bool volumeHasNamedStreams(const QString& path) {
     wchar_t root[MAX_PATH + 1];
     DWORD flags = 0;
-    return GetVolumePathNameW(nativePath(path).c_str(), root, MAX_PATH + 1) &&
+    return GetVolumePathNameW(WindowsPath::wide(path).c_str(), root, MAX_PATH + 1) &&
            GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) &&
            (flags & FILE_NAMED_STREAMS);
 }
 
 bool writeInternetZone(const QString& iniPath) {
     return WritePrivateProfileStringW(L"ZoneTransfer", L"ZoneId", L"3",
-                                      nativePath(iniPath).c_str());
+                                      WindowsPath::wide(iniPath).c_str());
 }
 
-QString zoneIdentifierStream(const QString& path) {
+QString stream(const QString& path) {
     return path + QStringLiteral(":Zone.Identifier");
 }
+
+} // namespace ZoneIdentifier

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace ZoneIdentifier {
+
 // Whether the volume that holds `path` keeps named streams (NTFS does, FAT does not).
 bool volumeHasNamedStreams(const QString& path);
 
@@ -13,4 +15,6 @@ bool volumeHasNamedStreams(const QString& path);
 bool writeInternetZone(const QString& iniPath);
 
 // The stream of the file at `path` that holds the mark.
-QString zoneIdentifierStream(const QString& path);
+QString stream(const QString& path);
+
+} // namespace ZoneIdentifier
