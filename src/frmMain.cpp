@@ -89,7 +89,7 @@ frmMain::frmMain()
     m_desktopBackdrop = new DesktopBackdrop(this);
     createControls();
     setUpDragAndDrop();
-    connect(qApp, &QGuiApplication::commitDataRequest, this, &frmMain::SessionEnding);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &frmMain::sessionEnding);
     // Where the toolkit draws the title bar itself (Qt on Wayland), a new caption shows only
     // with the window's next paint: a download changes nothing else while it runs.
     connect(this, &QWidget::windowTitleChanged, this, [this] { update(0, 0, 1, 1); });

@@ -80,8 +80,8 @@ private:
     void SetBusy(bool busy);
     // Drops the Esc presses of a burst begun while busy that reach a window afterwards.
     class EscBurstDrop;
-    EscBurstDrop* escBurstDrop = nullptr;
-    void SessionEnding();
+    EscBurstDrop* m_escBurstDrop = nullptr;
+    void sessionEnding();
 
     // The download of either row's link into a file that the user picks, and the progress that
     // the download reports while it runs.

@@ -78,15 +78,15 @@ void frmMain::SetBusy(bool busy) {
     if (!busy && Busy) {
         // Keys still queued reach Form_KeyDown while busy, where they only ask for a cancel.
         QCoreApplication::processEvents();
-        escBurstDrop->dropTheBurst();
+        m_escBurstDrop->dropTheBurst();
     }
     Busy = busy;
     const std::array<QWidget*, 4> inputs{txtDirectURL, txtSourceURL, cmdDownloadDirect,
                                          cmdDownloadSource};
     if (busy) {
-        if (!escBurstDrop)
-            escBurstDrop = new EscBurstDrop(this);
-        escBurstDrop->watchWhileBusy();
+        if (!m_escBurstDrop)
+            m_escBurstDrop = new EscBurstDrop(this);
+        m_escBurstDrop->watchWhileBusy();
         for (QWidget* input : inputs)
             input->setEnabled(false);
         // With every control disabled the window itself takes the keys, so Esc still reaches
@@ -106,7 +106,7 @@ void frmMain::SetBusy(bool busy) {
 
 // Closing is refused while busy, but the end of the desktop session is not held up by a download:
 // it is abandoned at its next block, and the partly received file is discarded.
-void frmMain::SessionEnding() {
+void frmMain::sessionEnding() {
     if (IsBusy())
         CancelRequested = true;
 }

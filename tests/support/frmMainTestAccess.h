@@ -7,6 +7,6 @@
 
 struct frmMainTestAccess {
     static void setBusy(frmMain& w, bool busy) { w.SetBusy(busy); }
-    static void endSession(frmMain& w) { w.SessionEnding(); }
+    static void endSession(frmMain& w) { w.sessionEnding(); }
     static void setSilenceLimit(frmMain& w, int milliseconds) { w.m_silenceLimitMs = milliseconds; }
 };
