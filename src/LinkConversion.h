@@ -1,6 +1,7 @@
 #pragma once
-// The conversion of newsletter links into direct picture links. Nothing of the window: it runs
-// wherever a message box can be shown (or answered by a test).
+// The module modMain's conversion of newsletter links into direct picture links, apart from its
+// start-up (modMain.h) since it holds nothing of the window: it runs wherever a message box can
+// be shown (or answered by a test).
 
 #include <optional>
 #include <QString>
