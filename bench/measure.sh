@@ -55,7 +55,7 @@ for program in minimal_window minimal_text_window; do
     "$probe" "$build/bench/$program" >/dev/null
 done
 "$probe" "$build/vexmor-link-parser" >/dev/null
-empty= text=
+empty='' text=''
 for run in $(seq "$runs"); do
     # The program and the comparable window back to back, in turns first.
     if ((run % 2)); then
@@ -128,7 +128,7 @@ for size in 8 512; do
     # The body in the page cache for the server and for dd alike.
     curl -s -o /dev/null "$url"
     cat "$data/www/body-$size" >/dev/null
-    times= disk= memory= gaps=
+    times='' disk='' memory='' gaps=''
     for run in $(seq "$runs"); do
         # Each anchor and the program run back to back, in turns first, so that neither is
         # always the one that meets the disk still busy with the other's file.

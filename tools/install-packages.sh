@@ -6,10 +6,12 @@
 set -euo pipefail
 
 missing=()
-for package in $(sed 's/#.*//' "$@"); do
+lists=$(sed 's/#.*//' "$@")
+while read -r package; do
+    [ -n "$package" ] || continue
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
         missing+=("$package")
-done
+done <<<"$lists"
 [ ${#missing[@]} -gt 0 ] || exit 0
 sudo=()
 [ "$(id -u)" -eq 0 ] || sudo=(sudo)
@@ -23,10 +25,10 @@ for attempt in $(seq 180); do
         [ -z "$errors" ] || echo "$errors" >&2
         break
     fi
-    grep -q 'Could not get lock' <<<"$errors" && [ "$attempt" -lt 180 ] || {
+    if ! grep -q 'Could not get lock' <<<"$errors" || [ "$attempt" -eq 180 ]; then
         echo "$errors" >&2
         exit 1
-    }
+    fi
     sleep 5
 done
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \

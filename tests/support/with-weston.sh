@@ -8,7 +8,7 @@ runtime=$(mktemp -d)
 chmod 700 "$runtime"
 weston_pid=
 cleanup() {
-    [ -n "$weston_pid" ] && kill "$weston_pid" 2>/dev/null || true
+    [ -z "$weston_pid" ] || kill "$weston_pid" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -rf "$runtime"
 }

@@ -16,7 +16,7 @@ Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset >"$fdfile" 2>/de
 xvfb=$!
 wm=
 cleanup() {
-    [ -n "$wm" ] && kill "$wm" 2>/dev/null || true
+    [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
     kill "$xvfb" 2>/dev/null || true
     wait 2>/dev/null || true
     rm -f "$fdfile"

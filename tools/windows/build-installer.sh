@@ -14,23 +14,28 @@ lists=$(mktemp -d)
 trap 'rm -rf "$lists"' EXIT
 
 # NSIS wants Windows separators in $INSTDIR's paths; every folder is made before its files.
+# installed ./PATH: where PATH of the folder is installed ("." is $INSTDIR itself)
+installed() {
+    local path=${1#.}
+    printf '%s' "\$INSTDIR${path//\//\\}"
+}
 (
     cd "$folder"
     find . -mindepth 1 -type d | sort | while read -r dir; do
-        echo "CreateDirectory \"\$INSTDIR\\$(tr / '\\' <<<"${dir#./}")\""
+        echo "CreateDirectory \"$(installed "$dir")\""
     done
     find . -type f | sort | while read -r file; do
-        echo "SetOutPath \"\$INSTDIR$(dirname "${file#.}" | tr / '\\' | sed 's/^\\$//')\""
+        echo "SetOutPath \"$(installed "$(dirname "$file")")\""
         echo "File \"$folder/${file#./}\""
     done
 ) >"$lists/install-files.nsh"
 (
     cd "$folder"
     find . -type f | sort | while read -r file; do
-        echo "Delete \"\$INSTDIR\\$(tr / '\\' <<<"${file#./}")\""
+        echo "Delete \"$(installed "$file")\""
     done
     find . -mindepth 1 -type d | sort -r | while read -r dir; do
-        echo "RMDir \"\$INSTDIR\\$(tr / '\\' <<<"${dir#./}")\""
+        echo "RMDir \"$(installed "$dir")\""
     done
 ) >"$lists/uninstall-files.nsh"
 

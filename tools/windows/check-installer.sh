@@ -81,13 +81,15 @@ readme=$installed/ReadMe.TXT
     fail "ReadMe.TXT has no UTF-8 byte-order mark"
 [ "$(grep -c $'\r$' "$readme")" -eq "$(wc -l <"$readme")" ] ||
     fail "ReadMe.TXT has lines without CR LF"
-grep -q 'Zone.Identifier' "$readme" && grep -q 'скрытый список описаний' "$readme" &&
-    ! grep -q 'user.xdg' "$readme" || fail "ReadMe.TXT does not tell what Windows gets"
+if ! grep -q 'Zone.Identifier' "$readme" || ! grep -q 'скрытый список описаний' "$readme" ||
+    grep -q 'user.xdg' "$readme"; then
+    fail "ReadMe.TXT does not tell what Windows gets"
+fi
 [ "$(listed HKLM DisplayName)" = "Vexmor link parser" ] ||
     fail "not listed among the installed programs"
 size=$(($(listed HKLM EstimatedSize)))
 files_size=$(du -sk --apparent-size "$folder" | cut -f1)
-[ "$size" -ge $((files_size * 9 / 10)) ] && [ "$size" -le $((files_size * 11 / 10)) ] ||
+((size >= files_size * 9 / 10 && size <= files_size * 11 / 10)) ||
     fail "the installed programs give its size as $size KB, its files are $files_size KB"
 echo "Installed over the earlier version: $(cd "$installed" && find . -type f | wc -l) files," \
     "the Start menu entry, $size KB among the installed programs"
@@ -140,7 +142,7 @@ installedAsBuilt "$installed"
     fail "not listed among the user's installed programs in C:\\Apps"
 [ -z "$(listed HKLM DisplayName)" ] || fail "a user's install is listed for all users"
 run "$installed/Uninstall.exe" /CurrentUser /S
-[ -d "$own" ] && [ -z "$(ls -A "$own")" ] ||
+[[ -d $own && -z $(ls -A "$own") ]] ||
     fail "after uninstalling, the user's own folder Apps holds: $(ls -A "$own" 2>&1)"
 [ ! -e "$entry" ] || fail "left after uninstalling: the user's Start menu entry"
 [ -z "$(listed HKCU DisplayName)" ] ||

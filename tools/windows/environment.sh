@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced: sets what configuring a Windows build needs, given the prefixes of the cross-built Qt
 # and libcurl (tools/windows/build-libraries.sh):
 #   VEXMOR_WINDOWS_CMAKE_ARGS   the arguments for cmake -S . -B <folder>
@@ -6,6 +7,7 @@
 #   source tools/windows/environment.sh QT_PREFIX CURL_PREFIX
 vexmor_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 VEXMOR_MINGW_RUNTIME="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)");/usr/x86_64-w64-mingw32/lib"
+# shellcheck disable=SC2034 # read by the script that sources this file
 VEXMOR_WINDOWS_CMAKE_ARGS=(
     -DCMAKE_TOOLCHAIN_FILE="$vexmor_root/cmake/WindowsToolchain.cmake"
     -DCMAKE_BUILD_TYPE=Release

@@ -1,3 +1,4 @@
+# shellcheck shell=bash disable=SC2034 # the names are read by the scripts that source this file
 # Sourced: the names of what tools/windows/make-installer.sh makes of the Windows build in
 # BUILD_FOLDER, from that build's version:
 #   package_version, package_folder (the program's folder), package_installer, package_zip
