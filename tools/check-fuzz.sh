@@ -4,6 +4,7 @@
 # VEXMOR_FUZZ_SECONDS sets how long each target runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/settings.sh
 root=$PWD
 build="build-fuzz"
 sanitizers="-fsanitize=address,undefined"
@@ -12,7 +13,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=
     -DVEXMOR_FUZZING=ON -DVEXMOR_FUZZ_SECONDS="${VEXMOR_FUZZ_SECONDS:-10}" \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $sanitizers -fno-sanitize-recover=all -fno-omit-frame-pointer -O1" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DVEXMOR_WERROR="${VEXMOR_WERROR:-OFF}" \
-    ${VEXMOR_CMAKE_ARGS:-}
+    "${vexmor_cmake_args[@]}"
 cmake --build "$build"
 
 export LSAN_OPTIONS="suppressions=$root/tools/sanitizers/lsan.supp:print_suppressions=0"

@@ -8,6 +8,7 @@
 # manual pages and the package are checked for such names too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/settings.sh
 root=$PWD
 build="build-asan"
 sanitizers="-fsanitize=address,undefined"
@@ -16,7 +17,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS="$sanitizers -fno-sanitize-recover=all -fno-omit-frame-pointer -O1" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DVEXMOR_WERROR="${VEXMOR_WERROR:-OFF}" \
     -DPageHost=www.newsletter.wallpapers.vexmor.test \
-    -DPictureHost=img.pictures.wallpapers.vexmor.test ${VEXMOR_CMAKE_ARGS:-}
+    -DPictureHost=img.pictures.wallpapers.vexmor.test "${vexmor_cmake_args[@]}"
 cmake --build "$build"
 
 reports=$root/$build/sanitizer-reports

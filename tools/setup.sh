@@ -5,10 +5,11 @@
 # user, through sudo. VEXMOR_WERROR=ON makes every compiler warning an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/settings.sh
 
 bash tools/install-packages.sh tools/debian-packages.txt
 
-cmake -S . -B build -G Ninja -DVEXMOR_WERROR="${VEXMOR_WERROR:-OFF}" ${VEXMOR_CMAKE_ARGS:-}
+cmake -S . -B build -G Ninja -DVEXMOR_WERROR="${VEXMOR_WERROR:-OFF}" "${vexmor_cmake_args[@]}"
 targets=()
 [ $# -eq 0 ] || targets=(--target "$@")
 cmake --build build "${targets[@]}"
