@@ -14,9 +14,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $sanitizers -fno-sanitize-recover=all -fno-omit-frame-pointer -O1" \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DVEXMOR_WERROR="${VEXMOR_WERROR:-OFF}" \
     "${vexmor_cmake_args[@]}"
-cmake --build "$build"
+cmake --build "$build" --parallel "$vexmor_jobs"
 
 export LSAN_OPTIONS="suppressions=$root/tools/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 cd "$build"
-ctest --output-on-failure -j "$(nproc)"
+ctest --output-on-failure -j "$vexmor_jobs"

@@ -18,7 +18,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DVEXMOR_WERROR="${VEXMOR_WERROR:-OFF}" \
     -DPageHost=www.newsletter.wallpapers.vexmor.test \
     -DPictureHost=img.pictures.wallpapers.vexmor.test "${vexmor_cmake_args[@]}"
-cmake --build "$build"
+cmake --build "$build" --parallel "$vexmor_jobs"
 
 reports=$root/$build/sanitizer-reports
 rm -rf "$reports"
@@ -28,7 +28,7 @@ export LSAN_OPTIONS="suppressions=$root/tools/sanitizers/lsan.supp:print_suppres
 export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
 
 status=0
-(cd "$build" && ctest --output-on-failure -j "$(nproc)") || status=$?
+(cd "$build" && ctest --output-on-failure -j "$vexmor_jobs") || status=$?
 if compgen -G "$reports/*" >/dev/null; then
     echo "check-sanitizers: sanitizer reports:" >&2
     cat "$reports"/* >&2

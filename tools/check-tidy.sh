@@ -2,11 +2,13 @@
 # Runs clang-tidy (.clang-tidy: bugprone, static analyzer and performance checks, each finding an
 # error) over the program's own sources that a build compiles, with that build's compile commands:
 # ./build, or the build folder given (tools/check-windows gives ./build-windows, whose MinGW
-# compiler clang is told the target of). Any finding fails the run.
+# compiler clang is told the target of). Any finding fails the run. It reads VEXMOR_JOBS files at
+# once (tools/settings.sh).
 #
 #   bash tools/check-tidy.sh [BUILD_FOLDER]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/settings.sh
 root=$PWD
 build=${1:-build}
 commands=$build/compile_commands.json
@@ -30,4 +32,4 @@ if [[ $compiler == *-w64-mingw32-* ]]; then
     done < <("$compiler" -E -x c++ -v - </dev/null 2>&1 | grep '^ .*/include/c++')
 fi
 printf '%s\n' "${sources[@]}" |
-    xargs -P "${VEXMOR_TIDY_JOBS:-$(nproc)}" -n 4 clang-tidy -p "$build" "${cross[@]}" --quiet
+    xargs -P "$vexmor_jobs" -n 4 clang-tidy -p "$build" "${cross[@]}" --quiet

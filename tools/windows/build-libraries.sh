@@ -15,7 +15,8 @@ shopt -s inherit_errexit
 here=$(cd "$(dirname "$0")" && pwd)
 toolchain=$(cd "$here/../../cmake" && pwd)/WindowsToolchain.cmake
 cache=${VEXMOR_WINDOWS_CACHE:-$HOME/.cache/vexmor-windows}
-jobs=${VEXMOR_WINDOWS_JOBS:-$(nproc)}
+# VEXMOR_JOBS: how many jobs each build runs
+source "$here/../settings.sh"
 
 qtFlags=(
     -DCMAKE_BUILD_TYPE=Release
@@ -87,11 +88,11 @@ cachedBuild() {
         mkdir -p "$work"
         source=$(bash "$here/fetch-source.sh" "$package=$version" "$work")
         [ -z "$prepare" ] || "$prepare" "$source"
-        echo "Building $name $version for Windows in $work ($jobs jobs)" >&2
+        echo "Building $name $version for Windows in $work ($vexmor_jobs jobs)" >&2
         cmake -S "$source" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
             -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$work/configure.log" 2>&1 ||
             { tail -40 "$work/configure.log" >&2; exit 1; }
-        cmake --build "$work/build" --parallel "$jobs" >"$work/build.log" 2>&1 ||
+        cmake --build "$work/build" --parallel "$vexmor_jobs" >"$work/build.log" 2>&1 ||
             { grep -B5 -A20 -m3 'FAILED\|error:' "$work/build.log" >&2; exit 1; }
         cmake --install "$work/build" >"$work/install.log" 2>&1 ||
             { tail -40 "$work/install.log" >&2; exit 1; }
