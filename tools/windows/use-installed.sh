@@ -3,9 +3,10 @@
 # window WINDOW shows (tools/windows/check-installer.sh starts it): a newsletter link pasted into
 # the upper box and Enter gives the direct link in the lower box; then a link to a picture on a
 # loopback server, downloaded with the upper box's button through the native Save As dialog
-# (answered with the keyboard), gives the picture's bytes and the hidden and writable
-# Descript.ion with its line. Texts go in and out through the clipboard, since xdotool's typing
-# drops characters under Wine.
+# (which proposes the picture's name, answered with the keyboard), gives the picture's bytes and
+# the hidden and writable Descript.ion with its line. Texts go in and out through the clipboard,
+# since xdotool's typing drops characters under Wine. Each step waits, up to a deadline, for
+# what it brings about: the text copied, a window shown or closed.
 #
 #   bash tools/windows/use-installed.sh BUILD_FOLDER WINDOW
 set -euo pipefail
@@ -17,50 +18,82 @@ fail() {
     echo "use-installed: $*" >&2
     exit 1
 }
+# waitFor SECONDS WHAT COMMAND...: until COMMAND succeeds; the run fails, saying WHAT did not
+# happen, if it does not within SECONDS
+waitFor() {
+    local seconds=$1 what=$2 deadline
+    shift 2
+    deadline=$((SECONDS + seconds))
+    until "$@"; do
+        ((SECONDS < deadline)) || fail "$what within $seconds s"
+        sleep 0.1
+    done
+}
 host() {
     sed -n "s/^$1:STRING=//p" "$build/CMakeCache.txt"
 }
+# what the clipboard holds (its owner, the program under Wine, is not waited for forever)
+clipboard() {
+    timeout 5 xclip -selection clipboard -o 2>/dev/null || true
+}
+holds() {
+    [ "$(clipboard)" = "$1" ]
+}
+filled() {
+    [ -n "$(clipboard)" ]
+}
+# xclip takes the clipboard in a process of its own that may not have it yet when xclip returns
 clip() {
     printf %s "$1" | xclip -selection clipboard >/dev/null 2>&1
+    waitFor 10 "the clipboard did not take \"$1\"" holds "$1"
 }
 paste() {
     clip "$1"
     xdotool key --clearmodifiers ctrl+a ctrl+v
 }
+# copied WHAT KEYS...: the text that the keys copy from the box WHAT
 copied() {
+    local what=$1
+    shift
     clip ''
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    sleep 1
-    xclip -selection clipboard -o
+    xdotool key --clearmodifiers "$@"
+    waitFor 10 "nothing was copied from $what" filled
+    clipboard
 }
 # There is no window manager: the window is given the keyboard. A message box of Wine's takes
 # it only with a click as well, which the program's window must not get: after one it takes no
-# more keys from xdotool.
+# more keys from xdotool. The keys that follow queue up behind the focus and the click.
 focus() {
     xdotool windowfocus --sync "$1"
     [ "${2:-}" != click ] || xdotool mousemove --window "$1" 4 4 click 1
-    sleep 1
 }
-# the newest window of that name once it shows
+# the visible windows of that name, the newest last
+named() {
+    xdotool search --onlyvisible --name "$1" 2>/dev/null || true
+}
+# count NAME: how many windows of that name show
+count() {
+    named "$1" | wc -l
+}
+atLeast() {
+    (($(count "$2") >= $1))
+}
+only() {
+    (($(count "$2") == $1))
+}
+# the newest window of that name once COUNT of them show
 shown() {
-    local windows
-    for _ in $(seq 60); do
-        windows=$(xdotool search --onlyvisible --name "$1" || true)
-        [ "$(wc -w <<<"$windows")" -ge "$2" ] && break
-        sleep 1
-    done
-    [ "$(wc -w <<<"$windows")" -ge "$2" ] || fail "no window \"$1\""
-    tail -1 <<<"$windows"
+    waitFor 60 "no window \"$1\" showed" atLeast "$2" "$1"
+    named "$1" | tail -1
 }
 
 focus "$window"
 link="http://$(host PageHost)/download.php?path=nature/sea&img=wave.jpg"
 paste "$link"
+pasted=$(copied "the upper box" ctrl+a ctrl+c)
+[ "$pasted" = "$link" ] || fail "the upper box holds \"$pasted\" after \"$link\" was pasted"
 xdotool key Return
-direct=$(
-    xdotool key --clearmodifiers Tab Tab
-    copied
-)
+direct=$(copied "the lower box" Tab Tab ctrl+a ctrl+c)
 [ "$direct" = "http://$(host PictureHost)/nature/sea/img/sea_wave.jpg" ] ||
     fail "Enter on \"$link\" gives \"$direct\" in the lower box"
 echo "Used: Enter converts the link into $direct"
@@ -70,7 +103,7 @@ trap 'kill "$server" 2>/dev/null; rm -rf "$site"' EXIT
 head -c 300000 /dev/urandom >"$site/wave.jpg"
 exec 7< <(cd "$site" && exec python3 -u -m http.server --bind 127.0.0.1 0 2>/dev/null)
 server=$!
-read -r announcement <&7
+read -r -t 30 announcement <&7 || fail "the loopback server did not start"
 port=$(sed -n 's/.* port \([0-9]*\) .*/\1/p' <<<"$announcement")
 [ -n "$port" ] || fail "the loopback server says \"$announcement\""
 
@@ -82,13 +115,18 @@ paste "$picture_url"
 xdotool key --clearmodifiers Tab space
 # The native dialog has the caption of Qt's own ("Сохранить как"), by which it is found here.
 # Ctrl+A selects nothing in the file name box of Wine's dialog, which holds the proposed name.
-focus "$(shown '^Сохранить как$' 1)"
+dialog=$(shown '^Сохранить как$' 1)
+focus "$dialog"
+proposed=$(copied "the dialog's file name box" End shift+Home ctrl+c)
+[ "$proposed" = wave.jpg ] || fail "the Save As dialog proposes \"$proposed\", not wave.jpg"
 clip 'C:\pictures\wave.jpg'
 xdotool key --clearmodifiers End shift+Home ctrl+v Return
-# The question after the download (another window of the program's title) is answered "Cancel".
-focus "$(shown 'Vexmor link parser$' 2)" click
+# The question after the download (another window of the program's title) is answered "Cancel";
+# the file and its line are written before it asks.
+question=$(shown 'Vexmor link parser$' 2)
+focus "$question" click
 xdotool key --clearmodifiers Escape
-sleep 2
+waitFor 30 "the question after the download did not close on Escape" only 1 'Vexmor link parser$'
 
 cmp -s "$site/wave.jpg" "$folder/wave.jpg" || fail "the downloaded file differs from the served one"
 [ -f "$folder/Descript.ion" ] || fail "no Descript.ion beside the downloaded file"
