@@ -18,13 +18,13 @@ constexpr qsizetype BlockBytes = qsizetype{256} * 1024;
 constexpr qint64 BlockIntervalMs = 16;
 // The most that waits for a busy device before libcurl is asked to hold the rest back.
 constexpr qsizetype PausedBytes = 8 * BlockBytes;
-// The longest wait for the network in one go, and the least time between two event pumps:
-// together they let window events through about every 10 ms, also while blocks stream in.
+// The longest wait for the network in one go; with the least time between two event pumps
+// (IHTTPRequestCallback::AskIntervalMs) it lets window events through about every 10 ms, also
+// while blocks stream in.
 constexpr int PollMs = 5;
 // The same while the transfer waits for the disk: nothing wakes the poll when the disk has
 // caught up, so it looks again soon.
 constexpr int DiskPollMs = 1;
-constexpr qint64 PumpIntervalMs = 5;
 // libcurl's receive buffer: a fast body in few large reads rather than many of 16 KiB.
 constexpr long ReceiveBufferBytes = 256L * 1024;
 constexpr long MaxRedirects = 10;
@@ -77,47 +77,75 @@ Result<> CurlTransfer::setUp(CURLU* url, long httpVersion, const QString& userAg
 }
 
 Result<> CurlTransfer::run() {
-    CURLMcode multiCode = m_curl.multi_add_handle(m_multi.get(), m_easy.get());
-    m_added = multiCode == CURLM_OK;
+    const CURLMcode added = m_curl.multi_add_handle(m_multi.get(), m_easy.get());
+    m_added = added == CURLM_OK;
+    if (!m_added)
+        return multiFailure(added);
     m_sinceHandOver.start();
     QElapsedTimer sincePump;
     sincePump.start();
     // Only the time spent waiting on the network counts towards the timeout, not the time
     // that the callbacks or the window's events take.
     qint64 quietMs = 0;
-    int running = 1;
-    while (multiCode == CURLM_OK && running) {
-        multiCode = m_curl.multi_perform(m_multi.get(), &running);
+    // libcurl is done and the transfer good: only the device may still be behind with the last
+    // block. Until the device has it, this loop lets events through, whatever it waits for.
+    bool ended = false;
+    for (;;) {
         qint64 waitedMs = 0;
-        // A transfer that has just been let go on reads at once: what it holds back is there.
-        if (multiCode == CURLM_OK && running && !std::exchange(m_resumed, false)) {
-            const int pollMs = m_paused ? DiskPollMs : PollMs;
-            QElapsedTimer network;
-            network.start();
-            multiCode = m_curl.multi_poll(m_multi.get(), nullptr, 0, pollMs, nullptr);
-            // A poll that overran its own timeout was held up on this side (the program stopped
-            // by Ctrl+Z or a debugger, a machine that swaps): that time is not the server's.
-            waitedMs = std::min<qint64>(network.elapsed(), pollMs);
+        if (ended) {
+            // Nothing wakes this wait when the device has caught up, so it looks again soon.
+            QThread::msleep(DiskPollMs);
+        } else {
+            int running = 0;
+            if (Result<> performed = perform(running, waitedMs); !performed)
+                return performed;
+            if (!running) {
+                if (Result<> done = outcome(); !done)
+                    return done;
+                ended = true;
+            }
         }
         // Waiting for the disk is no silence of the server's.
         quietMs = m_active || m_paused ? 0 : quietMs + waitedMs;
         m_active = false;
-        if (Result<> handed = handOver(false); !handed)
+        if (Result<> handed = handOver(ended); !handed)
             return handed;
-        if (m_requestSent && quietMs >= m_timeout)
+        if (ended && m_receivedBlock.isEmpty())
+            return statusCheck();
+        if (!ended && m_requestSent && quietMs >= m_timeout)
             return failure(QStringLiteral("За %1 мс от сервера ничего не пришло.").arg(m_timeout));
-        if (sincePump.elapsed() >= PumpIntervalMs) {
+        if (sincePump.elapsed() >= IHTTPRequestCallback::AskIntervalMs) {
             QCoreApplication::processEvents();
             sincePump.restart();
             if (Result<> asked = askCallback(); !asked)
                 return asked;
         }
     }
-    if (multiCode != CURLM_OK)
-        return failure(
-            FailureReasons::withDetails(QStringLiteral("Сбой в libcurl."),
-                                        QString::fromUtf8(m_curl.multi_strerror(multiCode))));
+}
 
+Result<> CurlTransfer::perform(int& running, qint64& waitedMs) {
+    CURLMcode code = m_curl.multi_perform(m_multi.get(), &running);
+    // A transfer that has just been let go on reads at once: what it holds back is there.
+    if (code == CURLM_OK && running && !std::exchange(m_resumed, false)) {
+        const int pollMs = m_paused ? DiskPollMs : PollMs;
+        QElapsedTimer network;
+        network.start();
+        code = m_curl.multi_poll(m_multi.get(), nullptr, 0, pollMs, nullptr);
+        // A poll that overran its own timeout was held up on this side (the program stopped by
+        // Ctrl+Z or a debugger, a machine that swaps): that time is not the server's.
+        waitedMs = std::min<qint64>(network.elapsed(), pollMs);
+    }
+    if (code != CURLM_OK)
+        return multiFailure(code);
+    return {};
+}
+
+Failure<QString> CurlTransfer::multiFailure(CURLMcode code) const {
+    return failure(FailureReasons::withDetails(QStringLiteral("Сбой в libcurl."),
+                                               QString::fromUtf8(m_curl.multi_strerror(code))));
+}
+
+Result<> CurlTransfer::outcome() {
     CURLcode result = CURLE_OK;
     int left = 0;
     while (const CURLMsg* message = m_curl.multi_info_read(m_multi.get(), &left)) {
@@ -130,9 +158,7 @@ Result<> CurlTransfer::run() {
         return failure(FailureReasons::ofCurl(
             result,
             QString::fromUtf8(m_errorBuffer[0] ? m_errorBuffer : m_curl.easy_strerror(result))));
-    if (Result<> handed = handOver(true); !handed)
-        return handed;
-    return statusCheck();
+    return {};
 }
 
 Result<> CurlTransfer::handOver(bool atEnd) {
@@ -149,21 +175,15 @@ Result<> CurlTransfer::handOver(bool atEnd) {
                                       m_sinceHandOver.elapsed() < BlockIntervalMs))
         return {};
     // A device that takes nothing now (a disk still busy with the last block) takes the rest at a
-    // later round; at the end, the request waits for it with the window's events going on.
+    // later round.
     while (m_blockWritten < m_receivedBlock.size()) {
         const qint64 count = m_body->write(m_receivedBlock.constData() + m_blockWritten,
                                            m_receivedBlock.size() - m_blockWritten);
         if (count < 0)
             return failure(FailureReasons::notWritten(m_body->errorString()));
-        m_blockWritten += count;
-        if (count > 0)
-            continue;
-        if (!atEnd)
+        if (count == 0)
             return {};
-        QThread::msleep(PollMs);
-        QCoreApplication::processEvents();
-        if (Result<> asked = askCallback(); !asked)
-            return asked;
+        m_blockWritten += count;
     }
     m_blockWritten = 0;
     m_receivedBytes += m_receivedBlock.size();

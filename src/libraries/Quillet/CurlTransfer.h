@@ -12,9 +12,9 @@
 class IHTTPRequestCallback;
 class QIODevice;
 
-// One run of libcurl. Its callbacks only collect what arrives; the blocks are handed over, and
-// the body written, between libcurl's calls, so that a callback may pump events, show a modal
-// box or throw without libcurl's code on the stack.
+// One run of libcurl. Its callbacks only collect what arrives; the blocks are handed over, the
+// body written and the window's events let through between libcurl's calls, so that an event
+// handler may show a modal box, and a callback throw, without libcurl's code on the stack.
 class CurlTransfer {
 public:
     CurlTransfer(const CurlLibrary::Functions& curl, IHTTPRequestCallback* callback,
@@ -34,6 +34,12 @@ public:
 
 private:
     template <typename T> void setOption(CURLoption option, T value);
+    // Lets libcurl move what it can, then waits up to a poll's time for the network, unless a
+    // transfer let go on has data held back; `waitedMs` is the time it waited.
+    Result<> perform(int& running, qint64& waitedMs);
+    Failure<QString> multiFailure(CURLMcode code) const;
+    // How libcurl ended the transfer, or why libcurl's callbacks had it stop.
+    Result<> outcome();
     // Hands over the blocks that are due (at the end, all); fails when the transfer must stop.
     Result<> handOver(bool atEnd);
     // Gives the callback its chance to cancel while nothing arrives (connecting, a silent

@@ -36,12 +36,13 @@ public:
     // Method is "GET"; Version "HTTP/1.0" or "HTTP/1.1". Timeout, in milliseconds, limits both the
     // connection and any wait in which nothing at all is received or sent; time spent in the
     // callbacks does not count, nor time in which the program itself was held up (stopped,
-    // swapped out). While it waits on the network, window events are let through at
-    // least every 20 ms, and each time Callback (may be null) is asked with an empty block, so it
-    // can cancel at any stage. The body is written into Body as it arrives (a device that takes
-    // nothing for now gets the block again later, while libcurl holds the rest back), and each
-    // block is handed to Callback. Throws LibraryError for an argument it cannot use (parts other
-    // than those of the last SplitURL among them), or when called again while it runs.
+    // swapped out). While it runs, whether it waits on the network or for Body, window events are
+    // let through about every IHTTPRequestCallback::AskIntervalMs, and each time Callback (may be
+    // null) is asked with an empty block, so it can cancel at any stage. The body is written into
+    // Body as it arrives (a device that takes nothing for now gets the block again later, while
+    // libcurl holds the rest back), and each block is handed to Callback. Throws LibraryError for
+    // an argument it cannot use (parts other than those of the last SplitURL among them), or when
+    // called again while it runs.
     Result<> SendRequest(const QString& ServerName, int Port, const QString& Method,
                          const QString& ObjectPath, const QString& Version, int Timeout,
                          const QString& UserAgent, IHTTPRequestCallback* Callback, QIODevice* Body);

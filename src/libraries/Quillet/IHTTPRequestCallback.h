@@ -6,6 +6,10 @@
 
 class IHTTPRequestCallback {
 public:
+    // How often, in milliseconds, a running request lets events through and then asks the
+    // callback with an empty block.
+    static constexpr int AskIntervalMs = 5;
+
     // A block of the response body: what arrived since the last call. ReceivedBytes counts the
     // body so far, this block included; TotalBytes is the body's announced size, 0 or less when
     // the server gave none (or has not answered yet). Setting Cancel stops the transfer, which
