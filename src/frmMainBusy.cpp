@@ -76,7 +76,9 @@ bool frmMain::IsBusy() const {
 
 void frmMain::SetBusy(bool busy) {
     if (!busy && Busy) {
-        // Keys still queued reach Form_KeyDown while busy, where they only ask for a cancel.
+        // The download's last pump, after the request's and the file's: keys that came since
+        // theirs still reach Form_KeyDown while busy, where they only ask for a cancel that
+        // nothing takes any more, and an Esc among them counts for the burst.
         QCoreApplication::processEvents();
         m_escBurstDrop->dropTheBurst();
     }

@@ -11,7 +11,6 @@
 #include "libraries/TovrelSupport/TovrelSupport.h"
 #include "platform/Platform.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -65,10 +64,12 @@ void frmMain::DownloadFile(QString URL) { // NOLINT(performance-unnecessary-valu
         Platform::instance().openDocument(savedPath, nullptr);
 }
 
+// The request lets the window's events through itself (see IHTTPRequestCallback.h): the new
+// caption is drawn, and an Esc reaches Form_KeyDown, at its next pump, right before it asks again.
 void frmMain::BlockReceived(QByteArrayView Block, qint64 ReceivedBytes, qint64 TotalBytes,
                             bool& Cancel) {
-    // An empty block comes while nothing arrives, right after the request has let events
-    // through itself: it only asks for a cancel, and the counts it brings have been shown.
+    // An empty block comes while nothing arrives: it only asks for a cancel, and the counts it
+    // brings have been shown.
     if (!Block.isEmpty()) {
         const QString total = TotalBytes > 0 ? tsFormatLong(TotalBytes) : QStringLiteral("???");
         setWindowTitle(QStringLiteral("%1 [%2 / %3]")
@@ -77,7 +78,6 @@ void frmMain::BlockReceived(QByteArrayView Block, qint64 ReceivedBytes, qint64 T
         if (TotalBytes > 0)
             Platform::instance().showTaskbarProgress(static_cast<double>(ReceivedBytes) /
                                                      static_cast<double>(TotalBytes));
-        QCoreApplication::processEvents();
     }
     if (CancelRequested) {
         CancelRequested = false;
@@ -85,7 +85,7 @@ void frmMain::BlockReceived(QByteArrayView Block, qint64 ReceivedBytes, qint64 T
     }
 }
 
+// Nothing of the request going out is shown, and an Esc meanwhile is passed on by the next
+// received block or ask.
 void frmMain::BlockSent(QByteArrayView /*Block*/, qint64 /*SentBytes*/, qint64 /*TotalBytes*/,
-                        bool& /*Cancel*/) {
-    QCoreApplication::processEvents();
-}
+                        bool& /*Cancel*/) {}

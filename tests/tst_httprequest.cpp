@@ -161,7 +161,7 @@ private slots:
     void blocksAreCoalesced();
     void eventsFlowWhileTheServerIsSilent();
     void silenceTimesOut();
-    void aModalCallbackHoldsTheTransfer();
+    void aModalBoxHoldsTheTransfer();
     void callbacksCancel_data();
     void callbacksCancel();
     void cancelledAtEveryStage_data();
@@ -567,21 +567,26 @@ void tst_httprequest::silenceTimesOut() {
              qPrintable(outcome.failureText));
 }
 
-void tst_httprequest::aModalCallbackHoldsTheTransfer() {
-    // The first block opens a "modal box" for longer than the timeout, while the server waits
-    // for it; that time is the person's, not the network's.
+void tst_httprequest::aModalBoxHoldsTheTransfer() {
+    // An event that the request lets through after the first block opens a "modal box" for
+    // longer than the timeout, as a dropped link's error does, while the server waits for it;
+    // that time is the person's, not the network's.
     TestHttpServer server;
     Reply reply = Reply::ok(testBody(3000));
     reply.holdAfter = 1000;
     server.route("/a.jpg", reply);
-    Recorder recorder;
-    recorder.onReceived = [&](bool&) {
-        if (recorder.blockSizes.size() != 1)
-            return;
+    QTimer drop;
+    drop.setSingleShot(true);
+    connect(&drop, &QTimer::timeout, [&] {
         QEventLoop box;
         QTimer::singleShot(400, &box, &QEventLoop::quit);
         box.exec();
         server.release();
+    });
+    Recorder recorder;
+    recorder.onReceived = [&](bool&) {
+        if (recorder.blockSizes.size() == 1)
+            drop.start(0);
     };
     const Outcome outcome = fetch(server.url("/a.jpg"), {.callback = &recorder, .timeout = 200});
     QVERIFY2(!outcome.failed, qPrintable(outcome.failureText));
