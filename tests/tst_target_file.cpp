@@ -2,12 +2,10 @@
 // middle of a write: whoever writes is never held by it, and a file given up meanwhile goes once
 // the disk answers, the old file left as it was.
 #include "platform/TargetFile.h"
-#include "platform/TargetFileSteps.h"
 #include "support/FileContents.h"
+#include "support/HeldSteps.h"
 #include "support/TestBody.h"
 
-#include <condition_variable>
-#include <mutex>
 #include <QIODevice>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,84 +14,6 @@
 namespace {
 
 const QByteArray OldPicture = "the picture that was there before";
-// Long enough for a disk that is late, never met by one that answers.
-constexpr auto PatienceLimit = std::chrono::seconds(30);
-
-// A disk that stops answering at one write, until released; it also tells when the file's steps
-// are gone.
-class WriteGate {
-public:
-    explicit WriteGate(int heldPiece) : m_heldPiece(heldPiece) {}
-
-    // In the file's thread, before each write.
-    void pass() {
-        std::unique_lock lock(m_mutex);
-        if (m_pieces++ != m_heldPiece)
-            return;
-        m_held = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_released; });
-        m_held = false;
-    }
-    void gone() {
-        std::unique_lock lock(m_mutex);
-        m_gone = true;
-        m_changed.notify_all();
-    }
-
-    void release() {
-        std::unique_lock lock(m_mutex);
-        m_released = true;
-        m_changed.notify_all();
-    }
-    bool holding() const {
-        std::unique_lock lock(m_mutex);
-        return m_held;
-    }
-    bool waitUntilHolding() {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, PatienceLimit, [this] { return m_held; });
-    }
-    bool waitUntilGone() {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, PatienceLimit, [this] { return m_gone; });
-    }
-
-private:
-    const int m_heldPiece;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_pieces = 0;
-    bool m_held = false;
-    bool m_released = false;
-    bool m_gone = false;
-};
-
-// This system's steps, behind the gate.
-class HeldSteps final : public TargetFileSteps {
-public:
-    HeldSteps(const QString& path, std::shared_ptr<WriteGate> gate)
-        : m_steps(ThisSystem::targetFileSteps(path)), m_gate(std::move(gate)) {}
-    ~HeldSteps() override {
-        m_steps.reset();
-        m_gate->gone();
-    }
-    HeldSteps(const HeldSteps&) = delete;
-    HeldSteps& operator=(const HeldSteps&) = delete;
-
-    Result<void, SaveFailure> open() override { return m_steps->open(); }
-    Result<void, SaveFailure> write(QByteArrayView piece) override {
-        m_gate->pass();
-        return m_steps->write(piece);
-    }
-    Result<void, SaveFailure> sync() override { return m_steps->sync(); }
-    Result<void, SaveFailure> commit() override { return m_steps->commit(); }
-    SavedPlace place() const override { return m_steps->place(); }
-
-private:
-    std::unique_ptr<TargetFileSteps> m_steps;
-    std::shared_ptr<WriteGate> m_gate;
-};
 
 template <typename T> bool ready(const TargetFile::Outcome<T>& outcome) {
     return outcome.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
@@ -131,7 +51,7 @@ void tst_target_file::heldDiskHoldsNobody() {
     const QString path = folder.filePath(QStringLiteral("a.jpg"));
     QVERIFY(writeFileContents(path, OldPicture));
     const QByteArray body = testBody(qsizetype(pieces) * pieceSize);
-    const auto gate = std::make_shared<WriteGate>(heldPiece);
+    const auto gate = std::make_shared<StepGate>(HeldStep::Write, heldPiece);
     auto file = std::make_unique<TargetFile>(std::make_unique<HeldSteps>(path, gate));
     const Result<void, SaveFailure> opened = file->open().get();
     QVERIFY2(opened, qPrintable(opened ? QString() : opened.why().systemText));
