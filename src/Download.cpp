@@ -1,6 +1,7 @@
 #include "Download.h"
 
 #include "DescriptionList.h"
+#include "FileStepWait.h"
 #include "libraries/Quillet/CurlUrl.h"
 #include "libraries/Quillet/FailureReasons.h"
 #include "libraries/Quillet/HTTPRequest.h"
@@ -9,47 +10,13 @@
 #include "platform/TargetFile.h"
 #include "SaveFailureReason.h"
 
-#include <chrono>
-#include <optional>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QIODevice>
-#include <QTimer>
 
 namespace {
 
-// While the file's thread works, the callback is asked this often whether to cancel, and the
-// step whether it is done: nothing wakes the wait when it is, and at 10 ms the open, the sync
-// and the commit each kept a short download waiting up to that long.
-constexpr int StepAskIntervalMs = 1;
-
 Failure<DownloadFailure> failed(DownloadFailure::Kind kind, const QString& reason) {
     return failure(DownloadFailure{kind, reason});
-}
-
-// Waits for a step of the file's thread with the window's events going on, however long the disk
-// takes; `progress` is asked as during the transfer whether to cancel. A cancel gives the file up
-// at once (nullopt), unless its commit has begun to replace the target.
-template <typename T>
-std::optional<Result<T, SaveFailure>> awaitStep(TargetFile::Outcome<T> step, TargetFile& file,
-                                                IHTTPRequestCallback& progress) {
-    QEventLoop events;
-    QTimer ask;
-    ask.setInterval(StepAskIntervalMs);
-    QObject::connect(&ask, &QTimer::timeout, &events, &QEventLoop::quit);
-    ask.start();
-    const qint64 bytes = file.device().pos();
-    // Asked once before each step's outcome, however soon it comes, so that a cancel is never
-    // outrun by a fast disk.
-    for (;;) {
-        bool cancel = false;
-        progress.BlockReceived({}, bytes, bytes, cancel);
-        if (cancel && file.abandon())
-            return std::nullopt;
-        if (step.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-            return step.get();
-        events.exec();
-    }
 }
 
 } // namespace
@@ -66,7 +33,7 @@ Result<QString, DownloadFailure> Download::run(const QString& url, const QString
     // target only once the transfer is good; what cannot be saved is not downloaded at all.
     // Whatever way this ends, the file is given up without waiting for the disk.
     TargetFile file(path);
-    const auto opened = awaitStep(file.open(), file, progress);
+    const auto opened = FileStepWait::forOutcome(file.open(), file, progress);
     if (!opened)
         return cancelled();
     if (!*opened)
@@ -87,7 +54,7 @@ Result<QString, DownloadFailure> Download::run(const QString& url, const QString
         return saveFailed(written.why());
     if (!sent)
         return failed(DownloadFailure::Kind::Transfer, sent.why());
-    const auto synced = awaitStep(file.sync(), file, progress);
+    const auto synced = FileStepWait::forOutcome(file.sync(), file, progress);
     if (!synced)
         return cancelled();
     if (!*synced)
@@ -99,7 +66,7 @@ Result<QString, DownloadFailure> Download::run(const QString& url, const QString
         Platform::instance().markDownloadOrigin(place.file, origin);
         DescriptionList::add(place.entry, origin);
     };
-    const auto committed = awaitStep(file.commit(markAndList), file, progress);
+    const auto committed = FileStepWait::forOutcome(file.commit(markAndList), file, progress);
     if (!committed)
         return cancelled();
     if (!*committed)

@@ -57,6 +57,7 @@ public:
         add([this, promise, step = std::move(step)] {
             if (const Result<void, SaveFailure> before = firstFailure(); !before) {
                 promise->set_value(failure(before.why()));
+                wakeTheWaiter();
                 return;
             }
             Result<T, SaveFailure> done = step();
@@ -65,8 +66,16 @@ public:
                 failed = failure(done.why());
             }
             promise->set_value(std::move(done));
+            wakeTheWaiter();
         });
         return outcome;
+    }
+
+    // Under the lock, so that the waiter, once it has taken its wake back, is never called.
+    void wakeTheWaiter() {
+        std::unique_lock lock(mutex);
+        if (outcomeWake)
+            outcomeWake();
     }
 
     Result<void, SaveFailure> firstFailure() const {
@@ -86,6 +95,7 @@ public:
     // The commit has begun to replace the target, which can no longer be given up.
     bool committing = false;
     Result<void, SaveFailure> failed;
+    std::function<void()> outcomeWake;
     // Used by the file's thread alone.
     std::unique_ptr<TargetFileSteps> steps;
 };
@@ -189,4 +199,9 @@ bool TargetFile::abandon() {
     }
     m_shared->wake.notify_all();
     return true;
+}
+
+void TargetFile::wakeOnOutcome(std::function<void()> wake) {
+    std::unique_lock lock(m_shared->mutex);
+    m_shared->outcomeWake = std::move(wake);
 }

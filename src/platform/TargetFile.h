@@ -96,6 +96,11 @@ public:
     // has begun to replace the target: its outcome then is the disk's.
     bool abandon();
 
+    // Has `wake` called on the file's thread each time a step's outcome has been set, so that a
+    // wait elsewhere ends at once, until another (or none) is given: once that call returns, the
+    // one before is never called again. `wake` must not wait for anything.
+    void wakeOnOutcome(std::function<void()> wake);
+
 private:
     class Shared;
     class Body;
