@@ -168,6 +168,7 @@ private slots:
     void cancelledAtEveryStage();
     void aBusyDeviceHoldsTheTransferBack_data();
     void aBusyDeviceHoldsTheTransferBack();
+    void theEndWaitsForTheDeviceWithEventsGoingOn();
     void failedWriteFails();
     void neverReentered();
     void callbackExceptionLeavesTheRequestUsable();
@@ -691,6 +692,30 @@ void tst_httprequest::aBusyDeviceHoldsTheTransferBack() {
     // whole body.
     for (const qint64 size : std::as_const(recorder.blockSizes))
         QVERIFY2(size <= 3 * 1024 * 1024, qPrintable(QString::number(size)));
+}
+
+void tst_httprequest::theEndWaitsForTheDeviceWithEventsGoingOn() {
+    // The whole body is in and the server has ended, but the device takes nothing: meanwhile the
+    // window's events go on and the callback is asked, for longer than the timeout, which is no
+    // silence of the server's; then its cancel ends the wait. A wait that let no events through
+    // would end only once the device takes the block, and the send succeed.
+    TestHttpServer server;
+    server.route("/a.jpg", Reply::ok("picture"));
+    BusyDevice device;
+    device.busyMs = 60000;
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(50);
+    connect(&ticker, &QTimer::timeout, [&] { ticks += device.refusals > 0; });
+    ticker.start();
+    Recorder recorder;
+    recorder.onEmptyBlock = [&](bool& cancel) { cancel = ticks >= 8; };
+    const Outcome outcome =
+        fetch(server.url("/a.jpg"), {.callback = &recorder, .timeout = 200, .body = &device});
+    QVERIFY(outcome.failed);
+    QCOMPARE(outcome.failureText, QStringLiteral("Скачивание отменено."));
+    QVERIFY(device.taken.isEmpty());
+    QVERIFY(recorder.received.isEmpty());
 }
 
 void tst_httprequest::failedWriteFails() {
