@@ -3,7 +3,8 @@
 
 namespace modMain {
 
-// Registers the program with the desktop, gives its windows the icon and shows the main window.
+// Registers the program with the desktop, shows the main window and gives every window of the
+// program the icon.
 void Main();
 
 } // namespace modMain
