@@ -44,7 +44,7 @@ install(FILES ${PROJECT_BINARY_DIR}/${VEXMOR_APP_ID}.desktop
 set(icon_folder ${PROJECT_SOURCE_DIR}/resources/icons/A_MAIN)
 install(FILES ${icon_folder}/A_MAIN.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${VEXMOR_APP_ID}.svg)
-foreach(size 16 32 48 64 128 256)
+foreach(size ${VEXMOR_ICON_SIZES})
     install(FILES ${icon_folder}/A_MAIN-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
             RENAME ${VEXMOR_APP_ID}.png)

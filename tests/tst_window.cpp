@@ -34,6 +34,8 @@ private slots:
     void failedConversionEmptiesTheDirectLink();
     void developmentRunStartsWithTheSampleAndNoIcon();
     void mainGivesEveryWindowTheIcon();
+    void theIconShowsItsPictures_data();
+    void theIconShowsItsPictures();
 
 private:
     std::unique_ptr<WindowFixture> showWindow();
@@ -365,6 +367,24 @@ void tst_window::mainGivesEveryWindowTheIcon() {
     QVERIFY((*found)->isVisible());
     QVERIFY((*found)->testAttribute(Qt::WA_DeleteOnClose));
     (*found)->close();
+}
+
+void tst_window::theIconShowsItsPictures_data() {
+    QTest::addColumn<int>("size");
+    for (int size : {16, 32, 48, 64, 128, 256})
+        QTest::addRow("%d", size) << size;
+}
+
+// The program reads its icon's pictures unpacked; they hold the pixels of the PNG pictures that
+// the desktop's own icon files are.
+void tst_window::theIconShowsItsPictures() {
+    QFETCH(int, size);
+    const QImage picture = QImage(QStringLiteral(":/pictures/A_MAIN-%1.png").arg(size))
+                               .convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(picture.size(), QSize(size, size));
+    const auto f = showWindow();
+    const QImage shown = f->window.windowIcon().pixmap(size).toImage();
+    QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32), picture);
 }
 
 QTEST_MAIN(tst_window)

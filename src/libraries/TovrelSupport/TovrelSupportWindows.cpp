@@ -2,12 +2,13 @@
 
 #include "libraries/LibraryError.h"
 
+#include <cmath>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QIcon>
 #include <QImage>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QList>
 #include <QPixmap>
@@ -21,24 +22,40 @@ namespace {
     throw LibraryError(LibraryError::InvalidArgument, QString::fromLatin1(operation), reason);
 }
 
-// The drawings of the icon resource of that name, one for each size it is stored in. Decoded
-// once, as the program and its window each get the icon while it starts; kept as images, which
+// One drawing of an icon resource: a square of straight (not premultiplied) RGBA pixels, four
+// bytes each, row after row, as tools/render-icons.sh unpacks them from the PNG pictures. Reading
+// the PNG pictures took some 3 ms of the start-up (Qt looked up its image plugins and inflated
+// six pictures); these bytes are only copied. Null where the file is no such square.
+QImage readDrawing(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const qint64 bytes = file.size();
+    const auto side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(bytes) / 4)));
+    if (side == 0 || qint64(side) * side * 4 != bytes)
+        return {};
+    QImage drawing(side, side, QImage::Format_RGBA8888);
+    if (file.read(reinterpret_cast<char*>(drawing.bits()), bytes) != bytes)
+        return {};
+    // The form of a decoded PNG picture, which the X server's icon property holds too.
+    drawing.convertTo(QImage::Format_ARGB32);
+    return drawing;
+}
+
+// The drawings of the icon resource of that name, one for each size it is stored in. Read once,
+// as the program and its window each get the icon while it starts; kept as images, which
 // outlive the application object harmlessly.
 const QList<QImage>& resourceDrawings(const QString& resourceName) {
-    static QHash<QString, QList<QImage>> decoded;
-    if (const auto known = decoded.constFind(resourceName); known != decoded.constEnd())
+    static QHash<QString, QList<QImage>> read;
+    if (const auto known = read.constFind(resourceName); known != read.constEnd())
         return *known;
     const QDir folder(QStringLiteral(":/icons/") + resourceName);
     QList<QImage> drawings;
-    for (const QString& image : folder.entryList(QDir::Files)) {
-        // Read as the PNG that each drawing is: left to find the format itself, Qt loads every
-        // image plugin it has (and Qt SVG with them), which made the start-up some 10 ms slower.
-        QImageReader reader(folder.filePath(image), "png");
-        reader.setAutoDetectImageFormat(false);
-        if (QImage drawing = reader.read(); !drawing.isNull())
+    for (const QString& name : folder.entryList(QDir::Files)) {
+        if (QImage drawing = readDrawing(folder.filePath(name)); !drawing.isNull())
             drawings.append(std::move(drawing));
     }
-    return *decoded.insert(resourceName, drawings);
+    return *read.insert(resourceName, drawings);
 }
 
 } // namespace
