@@ -16,13 +16,7 @@ xcb_connection_t* toolkitConnection() {
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, uint16_t(std::strlen(name)), name), nullptr);
-    const xcb_atom_t result = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return result;
-}
+constexpr char TimePropertyName[] = "_VEXMOR_SERVER_TIME";
 
 // Milliseconds until a held button is looked at again.
 constexpr int ButtonCheckInterval = 100;
@@ -45,7 +39,11 @@ X11SelectionTime::X11SelectionTime() {
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_window, screen->root, -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
                       &events);
-    m_timeProperty = atom(connection, "_VEXMOR_SERVER_TIME");
+    // The answer is taken when it is first needed: waiting for it here held up the window's
+    // start-up by a round trip to the X server.
+    m_timePropertyRequest =
+        xcb_intern_atom(connection, 0, uint16_t(std::strlen(TimePropertyName)), TimePropertyName)
+            .sequence;
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -55,6 +53,8 @@ X11SelectionTime::~X11SelectionTime() {
     if (!m_window || !connection)
         return;
     QCoreApplication::instance()->removeNativeEventFilter(this);
+    if (m_timePropertyRequest)
+        xcb_discard_reply(connection, *m_timePropertyRequest);
     xcb_destroy_window(connection, m_window);
     xcb_flush(connection);
 }
@@ -81,7 +81,7 @@ bool X11SelectionTime::nativeEventFilter(const QByteArray& eventType, void* mess
     }
     case XCB_PROPERTY_NOTIFY: {
         const auto* notice = static_cast<const xcb_property_notify_event_t*>(message);
-        if (notice->window != m_window || notice->atom != m_timeProperty || !m_requestStamp)
+        if (notice->window != m_window || !m_requestStamp || notice->atom != timeProperty())
             break;
         if (isLater(*m_requestStamp, notice->time) && buttonHeld()) {
             // A drag may be running, and its receiver stamped its requests for the data: the
@@ -114,10 +114,21 @@ bool X11SelectionTime::buttonHeld() const {
     return held;
 }
 
+std::uint32_t X11SelectionTime::timeProperty() {
+    if (m_timePropertyRequest) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            toolkitConnection(), xcb_intern_atom_cookie_t{*m_timePropertyRequest}, nullptr);
+        m_timeProperty = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        m_timePropertyRequest.reset();
+    }
+    return m_timeProperty;
+}
+
 void X11SelectionTime::askServerTime() {
     // An empty change of a property brings a PropertyNotify stamped with the server's time.
     xcb_connection_t* connection = toolkitConnection();
-    xcb_change_property(connection, XCB_PROP_MODE_APPEND, m_window, m_timeProperty,
+    xcb_change_property(connection, XCB_PROP_MODE_APPEND, m_window, timeProperty(),
                         XCB_ATOM_INTEGER, 32, 0, nullptr);
     xcb_flush(connection);
 }
@@ -128,14 +139,15 @@ void X11SelectionTime::bringToolkitTimeTo(uint32_t serverTime) {
     // a third of the circle further on, bring it round to the server's time from anywhere; a
     // later time of an event between them stands.
     xcb_connection_t* connection = toolkitConnection();
+    const xcb_atom_t property = timeProperty();
     constexpr uint32_t third = 0x55555555;
     for (const uint32_t time : {serverTime + third, serverTime + 2 * third, serverTime}) {
         xcb_selection_notify_event_t notice{};
         notice.response_type = XCB_SELECTION_NOTIFY;
         notice.time = time;
         notice.requestor = m_window;
-        notice.selection = m_timeProperty;
-        notice.target = m_timeProperty;
+        notice.selection = property;
+        notice.target = property;
         notice.property = XCB_ATOM_NONE;
         // The server reads 32 bytes of every event sent.
         std::array<char, 32> bytes{};

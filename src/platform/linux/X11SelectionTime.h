@@ -22,12 +22,16 @@ public:
 
 private:
     bool buttonHeld() const;
+    // The property that the server's time is asked through, its atom's answer waited for once.
+    std::uint32_t timeProperty();
     void askServerTime();
     void bringToolkitTimeTo(std::uint32_t serverTime);
 
     // The window of the program's own that the server's time is asked through; 0: no X.
     std::uint32_t m_window = 0;
     std::uint32_t m_timeProperty = 0;
+    // The request for that atom while its answer has not been taken.
+    std::optional<unsigned int> m_timePropertyRequest;
     // The furthest stamp of the requests since the server's time was last asked.
     std::optional<std::uint32_t> m_requestStamp;
 };
