@@ -5,13 +5,13 @@
 #include <cmath>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QHash>
 #include <QIcon>
 #include <QImage>
 #include <QLineEdit>
 #include <QList>
 #include <QPixmap>
+#include <QResource>
 #include <QScreen>
 #include <QWidget>
 #include <utility>
@@ -23,22 +23,24 @@ namespace {
 }
 
 // One drawing of an icon resource: a square of straight (not premultiplied) RGBA pixels, four
-// bytes each, row after row, as tools/render-icons.sh unpacks them from the PNG pictures. Reading
-// the PNG pictures took some 3 ms of the start-up (Qt looked up its image plugins and inflated
-// six pictures); these bytes are only copied. Null where the file is no such square.
+// bytes each, row after row, as tools/render-icons.sh unpacks them from the PNG pictures and the
+// build stores them, uncompressed. Reading the PNG pictures took some 3 ms of the start-up (Qt
+// looked up its image plugins and inflated six pictures); these bytes are read where they stand
+// in the program, as even a copy of them cost 0.5 ms of fresh memory. Null where the resource is
+// no such square or is compressed.
 QImage readDrawing(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const QResource resource(path);
+    if (resource.compressionAlgorithm() != QResource::NoCompression)
         return {};
-    const qint64 bytes = file.size();
+    const qint64 bytes = resource.size();
     const auto side = static_cast<int>(std::lround(std::sqrt(static_cast<double>(bytes) / 4)));
     if (side == 0 || qint64(side) * side * 4 != bytes)
         return {};
-    QImage drawing(side, side, QImage::Format_RGBA8888);
-    if (file.read(reinterpret_cast<char*>(drawing.bits()), bytes) != bytes)
-        return {};
-    // The form of a decoded PNG picture, which the X server's icon property holds too.
-    drawing.convertTo(QImage::Format_ARGB32);
+    QImage drawing(resource.data(), side, side, qsizetype{side} * 4, QImage::Format_RGBA8888);
+    // Qt reads each pixel as one 32-bit word, from an address that is a multiple of four; the
+    // resource's place in the program need not be one.
+    if (reinterpret_cast<quintptr>(resource.data()) % alignof(quint32) != 0)
+        return drawing.copy();
     return drawing;
 }
 
@@ -91,7 +93,7 @@ void tsSetWindowResIconAll(QObject* window, const QString& resourceName) {
     // Each file is the drawing for one size, and the window gets every size once; Qt scales the
     // nearest one for any other size. A scalable file among them would only add one more copy
     // of a size (Qt renders it at its default size), so a resource holds sized drawings only.
-    // The pixmaps keep the drawings' straight ARGB, which the X server's icon property holds:
+    // The pixmaps keep the drawings' straight alpha, which the X server's icon property holds:
     // Qt would premultiply them and undo it for each window (some 0.4 ms each way at start-up).
     QIcon icon;
     for (const QImage& drawing : resourceDrawings(resourceName))
