@@ -15,9 +15,8 @@ QString DescriptionList::path(const QString& folder) {
     const QFileInfo exactEntry(exact);
     if (exactEntry.exists() || exactEntry.isSymLink())
         return exact;
-    // Compared by hand rather than through a name filter: the list is written on the target
-    // file's own thread, and on Windows the regular expression of a filter left a stack there
-    // that crashed the program when the thread ended.
+    // Compared by hand rather than through a name filter, whose regular expression may not run
+    // on the target file's thread, where the list is written (platform/TargetFile.h).
     const QStringList entries =
         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& entry : entries) {
@@ -56,8 +55,9 @@ void DescriptionList::add(const QString& savedPath, const QString& url) {
         return;
     const QString listPath = path(tsGetFilePath(savedPath));
     // A saved file that is the list under another name (a link to it) keeps the server's bytes.
-    if (const QString saved = QFileInfo(savedPath).canonicalFilePath();
-        !saved.isEmpty() && saved == QFileInfo(listPath).canonicalFilePath())
+    // Told by the file's identity: a canonical path reads the links on the way, on Windows with a
+    // regular expression (platform/TargetFile.h).
+    if (ThisSystem::isSameFile(savedPath, listPath))
         return;
     Platform& platform = Platform::instance();
     QFile list;

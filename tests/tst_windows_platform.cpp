@@ -44,6 +44,8 @@ private slots:
     void createdFilePathAsWindowsNamesTheFile();
     void plantedListsLeftAlone_data();
     void plantedListsLeftAlone();
+    void sameFileByItsIdentity_data();
+    void sameFileByItsIdentity();
     void devicesAreNotOpened_data();
     void devicesAreNotOpened();
     void openDocument_data();
@@ -285,6 +287,35 @@ void tst_windows_platform::plantedListsLeftAlone() {
     QCOMPARE(fileContents(other), QByteArray("the user's own file\r\n"));
     QCOMPARE(fileAttributes(other), DWORD(FILE_ATTRIBUTE_READONLY));
     QCOMPARE(fileAttributes(list), listAttributes);
+}
+
+void tst_windows_platform::sameFileByItsIdentity_data() {
+    QTest::addColumn<QString>("other"); // how the other path is made of "a.jpg"
+    QTest::addColumn<bool>("same");
+    QTest::newRow("other letter case") << "case" << true;
+    QTest::newRow("second hard link") << "hardlink" << true;
+    QTest::newRow("another file with the same bytes") << "copy" << false;
+    QTest::newRow("missing") << "missing" << false;
+}
+
+// Told by the file on its volume, whatever the path's text.
+void tst_windows_platform::sameFileByItsIdentity() {
+    QFETCH(QString, other);
+    QFETCH(bool, same);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("a.jpg"));
+    QVERIFY(writeFileContents(file, "picture"));
+    QString otherPath = folder.filePath(QStringLiteral("b.jpg"));
+    if (other == QStringLiteral("case"))
+        otherPath = folder.filePath(QStringLiteral("A.JPG"));
+    else if (other == QStringLiteral("hardlink"))
+        QVERIFY(CreateHardLinkW(QDir::toNativeSeparators(otherPath).toStdWString().c_str(),
+                                QDir::toNativeSeparators(file).toStdWString().c_str(), nullptr));
+    else if (other == QStringLiteral("copy"))
+        QVERIFY(QFile::copy(file, otherPath));
+    QCOMPARE(ThisSystem::isSameFile(file, otherPath), same);
+    QCOMPARE(ThisSystem::isSameFile(otherPath, file), same);
 }
 
 void tst_windows_platform::devicesAreNotOpened_data() {

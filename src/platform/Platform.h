@@ -125,4 +125,8 @@ std::optional<QByteArray> inCodePage(const QString& text);
 // longer one (Windows); empty where there is none.
 QString shortFileName(const QString& path);
 
+// Whether both paths lead to one and the same existing file, links followed: told by the file's
+// identity on its volume, not by its path's text.
+bool isSameFile(const QString& path, const QString& other);
+
 } // namespace ThisSystem

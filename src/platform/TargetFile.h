@@ -7,6 +7,13 @@
 // Every step that touches the disk runs on the file's own thread, so that its caller never waits
 // for a disk that stops answering: a step gives its outcome as a future, and the caller may give
 // the file up at any time before the commit without waiting for the disk to answer.
+//
+// That thread ends with the file, so nothing that runs on it (the steps, what follows the commit,
+// the wake of wakeOnOutcome) may use Qt's regular expressions, nor what matches through them:
+// QDir's name filters, and on Windows QFileInfo's link targets and canonical paths. Qt keeps a
+// regular expression's JIT stack in a thread_local object, and MinGW's runtime frees the
+// thread_local objects of a thread that ends before it runs their destructors: the Windows
+// program crashed now and then there.
 
 #include "libraries/Result.h"
 

@@ -28,7 +28,7 @@ bool isDevice(const QString& path) {
         return true;
     // The system takes the name up to its first dot, without trailing blanks, as the device's;
     // the superscript digits count as digits for COM and LPT. Plain string work: this runs on
-    // the target file's own thread too, where Qt's regular expressions crashed under Wine.
+    // the target file's thread too, where no regular expression may (platform/TargetFile.h).
     QStringView name = QStringView(native).sliced(native.lastIndexOf(u'\\') + 1);
     name = name.first(name.indexOf(u'.') < 0 ? name.size() : name.indexOf(u'.'));
     while (name.endsWith(u' '))

@@ -6,6 +6,7 @@
 #include "platform/windows/WindowsPath.h"
 #include "platform/windows/ZoneIdentifier.h"
 
+#include <array>
 #include <fcntl.h>
 #include <io.h>
 #include <QDir>
@@ -188,6 +189,30 @@ QString shortFileName(const QString& path) {
     // Without a short name of its own the file's name comes back as it is.
     const QString name = QFileInfo(QString::fromStdWString(shortPath)).fileName();
     return name == QFileInfo(path).fileName() ? QString() : name;
+}
+
+bool isSameFile(const QString& path, const QString& other) {
+    // The volume's serial number and the file's index on it; none where the file cannot be
+    // reached. A device is never opened.
+    const auto identity = [](const QString& file) -> std::optional<std::array<DWORD, 3>> {
+        if (WindowsPath::isDevice(file))
+            return std::nullopt;
+        const HANDLE handle =
+            CreateFileW(WindowsPath::wide(file).c_str(), 0,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return std::nullopt;
+        BY_HANDLE_FILE_INFORMATION information{};
+        const bool known = GetFileInformationByHandle(handle, &information);
+        CloseHandle(handle);
+        if (!known)
+            return std::nullopt;
+        return std::array{information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                          information.nFileIndexLow};
+    };
+    const auto first = identity(path);
+    return first && first == identity(other);
 }
 
 } // namespace ThisSystem
