@@ -3,6 +3,11 @@
 // file that stood at the target as it was, no temporary file beside it, and the description list
 // untouched. A program that is ended during its download leaves the folder as it was too, or,
 // killed where files cannot be unnamed, a hidden file that the next save removes.
+//
+// On Windows the same table runs but for the cases that only Linux has (FIFOs, set-user-ID
+// bits, POSIX ACLs; symbolic links, which Wine does not make), with Windows' own: a file that
+// another program holds open. The programs ended by signals, the frozen disks and the FUSE
+// mounts are Linux's; tst_windows_target_file ends a program of Windows while it writes.
 #include "Application.h"
 #include "libraries/TovrelSupport/TovrelSupport.h"
 #include "support/FileContents.h"
@@ -13,21 +18,29 @@
 #include "support/TestHttpServer.h"
 #include "support/WindowFixture.h"
 
+#include <functional>
+#include <memory>
+#include <optional>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+#ifdef Q_OS_WIN
+#include "platform/windows/WindowsPath.h"
+#include "support/WindowsFileAttributes.h"
+
+#include <windows.h>
+#else
 #include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
-#include <functional>
 #include <linux/fs.h>
 #include <mutex>
-#include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QStorageInfo>
-#include <QTemporaryDir>
-#include <QTest>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -35,6 +48,7 @@
 #include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
+#endif
 
 using Reply = TestHttpServer::Reply;
 
@@ -47,13 +61,17 @@ struct Route {
 
 // What is wrong on the disk side; Sound for the other faults. FolderGoesAway: the target's
 // folder is there at the start and is removed once the first block shows. "Other" is a file
-// outside the folder that a link at the target or the list leads to.
+// outside the folder that a link at the target or the list leads to. TargetHeldOpen: another
+// program holds the old file, letting others read and write it but not delete it, as an editor
+// may; TargetHeldDuringTheTransfer: it comes to hold it once the first block shows.
 enum class Disk {
     Sound,
     MissingFolder,
     FolderAtTarget,
     FolderGoesAway,
     Full,
+    TargetHeldOpen,
+    TargetHeldDuringTheTransfer,
     TargetIsFifo,
     TargetLinksToDevice,
     TargetLinksToOther,
@@ -100,6 +118,8 @@ struct Places {
 // What a row's disk case puts on the disk before the download, and what it expects of a good
 // save afterwards; everything else must stay as it was.
 struct Scene {
+    // Why the case cannot run on this system; null where it can.
+    const char* notHere = nullptr;
     // Where the file is saved, a folder in the test's folder; empty: the test's folder itself.
     QString saveFolder;
     bool saveFolderMade = true;
@@ -110,21 +130,60 @@ struct Scene {
     QString targetName = TargetName;
     // The old picture stands at the target, with this mode.
     bool oldFileAtTarget = true;
-    mode_t oldMode = OldMode;
+    int oldMode = OldMode;
     // The list's bytes; null: no list is written.
     QByteArray listBefore = EarlierLines;
     // What else the case puts in place, once the above stands.
     std::function<bool(const Places&)> prepare;
+    // What happens to the disk once the first block of the body shows; the server holds the
+    // rest until then.
+    std::function<bool(const Places&)> onceTheFirstBlockShows;
     // After a good save, what the list holds (null: its lines and the new one) and what the
     // other file holds (null: as before).
     QByteArray listAfterSave;
     QByteArray otherAfterSave;
 };
 
-bool writeOther(const Places& places, mode_t mode) {
-    return writeFileContents(places.other, OtherBytes) &&
-           chmod(QFile::encodeName(places.other).constData(), mode) == 0;
+bool writeOther(const Places& places, int mode) {
+    return writeFileContents(places.other, OtherBytes) && setFileMode(places.other, mode);
 }
+
+// A second name for the file, as ln gives it.
+bool hardLink(const QString& file, const QString& name) {
+#ifdef Q_OS_WIN
+    return CreateHardLinkW(WindowsPath::wide(name).c_str(), WindowsPath::wide(file).c_str(),
+                           nullptr);
+#else
+    return link(QFile::encodeName(file).constData(), QFile::encodeName(name).constData()) == 0;
+#endif
+}
+
+#ifdef Q_OS_WIN
+
+// Another program's hold on a file from hold() on, as long as it lives: it reads the file, and
+// lets others read and write it but not delete or rename it, as an editor may.
+class HeldFile {
+public:
+    HeldFile() = default;
+    ~HeldFile() {
+        if (m_handle != INVALID_HANDLE_VALUE)
+            CloseHandle(m_handle);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+    bool hold(const QString& path) {
+        m_handle =
+            CreateFileW(WindowsPath::wide(path).c_str(), GENERIC_READ,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        return m_handle != INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+};
+
+#else
 
 bool setAcl(const QStringList& arguments) {
     return QProcess::execute(QStringLiteral("setfacl"), arguments) == 0;
@@ -134,27 +193,56 @@ bool makeFifo(const QString& path) {
     return mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
 }
 
+#endif
+
+// Each system's own cases first, then those that both have.
 Scene sceneOf(Disk disk) {
     Scene scene;
     switch (disk) {
-    case Disk::Sound:
+#ifdef Q_OS_WIN
+    case Disk::TargetHeldOpen:
+        scene.prepare = [held = std::make_shared<HeldFile>()](const Places& places) {
+            return held->hold(places.target);
+        };
         break;
-    case Disk::MissingFolder:
-        scene.saveFolder = QStringLiteral("missing");
-        scene.saveFolderMade = false;
-        scene.oldFileAtTarget = false;
+    case Disk::TargetHeldDuringTheTransfer:
+        scene.onceTheFirstBlockShows = [held = std::make_shared<HeldFile>()](const Places& places) {
+            return held->hold(places.target);
+        };
         break;
-    case Disk::FolderAtTarget:
-        scene.oldFileAtTarget = false;
-        scene.prepare = [](const Places& places) { return QDir().mkdir(places.target); };
+    case Disk::FolderGoesAway:
+        scene.notHere = "Windows removes no folder that holds an open file";
+        break;
+    case Disk::TargetIsFifo:
+    case Disk::ListIsFifo:
+        scene.notHere = "Windows has no FIFOs";
+        break;
+    case Disk::TargetLinksToDevice:
+    case Disk::TargetLinksToOther:
+    case Disk::TargetLinksToTheList:
+    case Disk::ListLinksToOther:
+    case Disk::ListDangling:
+        scene.notHere = "Wine makes no symbolic links, and Windows only with a privilege";
+        break;
+    case Disk::TargetRunsAsItsOwner:
+        scene.notHere = "Windows has no set-user-ID or set-group-ID bits";
+        break;
+    case Disk::TargetWithAcl:
+    case Disk::FolderWithDefaultAcl:
+        scene.notHere = "POSIX ACLs are Linux's";
+        break;
+#else
+    case Disk::TargetHeldOpen:
+    case Disk::TargetHeldDuringTheTransfer:
+        scene.notHere = "Linux replaces a file that another program holds open";
         break;
     case Disk::FolderGoesAway:
         scene.saveFolder = QStringLiteral("sub");
         scene.folderGoesAway = true;
         scene.oldFileAtTarget = false;
-        break;
-    case Disk::Full:
-        scene.smallDisk = true;
+        scene.onceTheFirstBlockShows = [](const Places& places) {
+            return QDir(QFileInfo(places.target).path()).removeRecursively();
+        };
         break;
     case Disk::TargetIsFifo:
         scene.oldFileAtTarget = false;
@@ -178,9 +266,6 @@ Scene sceneOf(Disk disk) {
         scene.prepare = [](const Places& places) { return QFile::link(ListName, places.target); };
         scene.listAfterSave = testBody(BodySize);
         break;
-    case Disk::TargetNameOf255Bytes:
-        scene.targetName = QString(251, u'a') + QStringLiteral(".jpg");
-        break;
     // The new file lets nobody do more than the old one did: it runs as nobody else, and the
     // group keeps its own entry of an ACL, not the ACL's mask; a folder's default ACL gives
     // nobody an entry of their own.
@@ -200,6 +285,39 @@ Scene sceneOf(Disk disk) {
                            QStringLiteral("u:65534:rwx"), QFileInfo(places.target).path()});
         };
         break;
+    // Another file behind the list is read-only, and must not be unlocked or written.
+    case Disk::ListLinksToOther:
+        scene.listBefore = QByteArray();
+        scene.prepare = [](const Places& places) {
+            return writeOther(places, 0440) && QFile::link(places.other, places.list);
+        };
+        break;
+    case Disk::ListDangling:
+        scene.listBefore = QByteArray();
+        scene.prepare = [](const Places& places) { return QFile::link(places.other, places.list); };
+        break;
+    case Disk::ListIsFifo:
+        scene.listBefore = QByteArray();
+        scene.prepare = [](const Places& places) { return makeFifo(places.list); };
+        break;
+#endif
+    case Disk::Sound:
+        break;
+    case Disk::MissingFolder:
+        scene.saveFolder = QStringLiteral("missing");
+        scene.saveFolderMade = false;
+        scene.oldFileAtTarget = false;
+        break;
+    case Disk::FolderAtTarget:
+        scene.oldFileAtTarget = false;
+        scene.prepare = [](const Places& places) { return QDir().mkdir(places.target); };
+        break;
+    case Disk::Full:
+        scene.smallDisk = true;
+        break;
+    case Disk::TargetNameOf255Bytes:
+        scene.targetName = QString(251, u'a') + QStringLiteral(".jpg");
+        break;
     case Disk::TargetIsTheList:
         scene.targetName = ListName;
         scene.oldFileAtTarget = false;
@@ -214,29 +332,12 @@ Scene sceneOf(Disk disk) {
         scene.listBefore = QByteArray();
         scene.prepare = [](const Places& places) { return QDir().mkdir(places.list); };
         break;
-    // Another file behind the list is read-only, and must not be unlocked or written.
-    case Disk::ListLinksToOther:
-        scene.listBefore = QByteArray();
-        scene.prepare = [](const Places& places) {
-            return writeOther(places, 0440) && QFile::link(places.other, places.list);
-        };
-        break;
     case Disk::ListHardLinkedToOther:
         scene.listBefore = QByteArray();
         scene.prepare = [](const Places& places) {
-            return writeOther(places, 0440) &&
-                   link(QFile::encodeName(places.other).constData(),
-                        QFile::encodeName(places.list).constData()) == 0;
+            return writeOther(places, 0440) && hardLink(places.other, places.list);
         };
         scene.listAfterSave = OtherBytes;
-        break;
-    case Disk::ListDangling:
-        scene.listBefore = QByteArray();
-        scene.prepare = [](const Places& places) { return QFile::link(places.other, places.list); };
-        break;
-    case Disk::ListIsFifo:
-        scene.listBefore = QByteArray();
-        scene.prepare = [](const Places& places) { return makeFifo(places.list); };
         break;
     case Disk::ListLastLineUnended:
         scene.listBefore = EarlierLines.chopped(2);
@@ -252,6 +353,8 @@ Reply cutAfter(qint64 bytes, TestHttpServer::Framing framing, TestHttpServer::En
     reply.ending = ending;
     return reply;
 }
+
+#ifndef Q_OS_WIN
 
 // A small ext4 file system of its own on a loop device, mounted at the folder, which the test
 // freezes as a disk that stops answering. It is thawed again whatever happens, by a watchdog at
@@ -414,12 +517,16 @@ QProcessEnvironment offscreenEnvironment() {
     return environment;
 }
 
+#endif
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Route>)
 Q_DECLARE_METATYPE(Disk)
 Q_DECLARE_METATYPE(Esc)
+#ifndef Q_OS_WIN
 Q_DECLARE_METATYPE(Freeze)
+#endif
 
 class tst_fault_matrix : public QObject {
     Q_OBJECT
@@ -535,6 +642,14 @@ void tst_fault_matrix::faultLeavesNothingChanged_data() {
         << SaveFailed << "";
     QTest::newRow("no space left") << QList<Route>{{"/a.jpg", good}} << Disk::Full << Esc::Never
                                    << true << SaveFailed << "No space left on device";
+    // Another program that holds the old file keeps it from being replaced: before the request
+    // where it holds it already, at the end where it comes to hold it meanwhile.
+    QTest::newRow("target held open by another program")
+        << QList<Route>{{"/a.jpg", good}} << Disk::TargetHeldOpen << Esc::Never << false
+        << SaveFailed << "Файл открыт в другой программе";
+    QTest::newRow("target held by another program during the transfer")
+        << QList<Route>{{"/a.jpg", heldAfterABlock}} << Disk::TargetHeldDuringTheTransfer
+        << Esc::Never << true << SaveFailed << "Файл открыт в другой программе";
     // What stands at the target is replaced only when it is a file: anything else is refused
     // before the request, and a link to a file is written through and stays a link.
     QTest::newRow("FIFO at the target")
@@ -600,10 +715,20 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
     QFETCH(QString, report);
     QFETCH(QString, because);
 
-    QTemporaryDir temporary, elsewhere;
-    QVERIFY(temporary.isValid() && elsewhere.isValid());
-    const QString folder = temporary.path();
+    // Made before the scene, which may hold a file in them until it goes.
+    std::optional<QTemporaryDir> temporary;
+    QTemporaryDir elsewhere;
     const Scene scene = sceneOf(disk);
+    if (scene.notHere)
+        QSKIP(scene.notHere);
+#ifdef Q_OS_WIN
+    if (scene.smallDisk)
+        QSKIP("Wine's server, which opens the files, sees no file system that the test mounts");
+#endif
+    temporary.emplace();
+    QVERIFY(temporary->isValid() && elsewhere.isValid());
+    const QString folder = temporary->path();
+#ifndef Q_OS_WIN
     if (scene.smallDisk) {
         if (!m_ownMounts ||
             mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") != 0)
@@ -613,6 +738,7 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
         if (scene.smallDisk)
             umount2(QFile::encodeName(folder).constData(), MNT_DETACH);
     });
+#endif
 
     // What stands in the folder before: the old file at the target and a description list with
     // a line of its own, unless the case puts something else there.
@@ -624,7 +750,7 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
         QVERIFY(QDir(folder).mkdir(scene.saveFolder));
     if (scene.oldFileAtTarget) {
         QVERIFY(writeFileContents(places.target, OldPicture));
-        QVERIFY(chmod(QFile::encodeName(places.target).constData(), scene.oldMode) == 0);
+        QVERIFY(setFileMode(places.target, scene.oldMode));
     }
     if (!scene.listBefore.isNull())
         QVERIFY(writeFileContents(places.list, scene.listBefore));
@@ -651,23 +777,29 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
     TestHttpServer server;
     for (const Route& route : std::as_const(routes))
         server.route(route.target, route.reply);
-    // The person presses Esc, or the folder goes, at its moment of the download; then the server
-    // goes on.
+    // The person presses Esc, or the disk changes, at its moment of the download; then the
+    // server goes on.
     const auto letTheServerGoOn = [&] { server.release(); };
     if (esc == Esc::BeforeTheFirstBlock)
         f.pressEscWhen([&] { return server.requestCount() > 0; }, letTheServerGoOn);
     if (esc == Esc::OnceTheFirstBlockShows)
         f.pressEscWhen([&] { return f.showsProgress(); }, letTheServerGoOn);
     Steps world;
-    if (scene.folderGoesAway) {
+    if (scene.onceTheFirstBlockShows) {
         world.add([&] { return f.looksBusy() && f.showsProgress(); },
                   [&] {
-                      QVERIFY(QDir(saveFolder).removeRecursively());
+                      QVERIFY(scene.onceTheFirstBlockShows(places));
                       server.release();
                   });
         world.start();
     }
     const QString url = server.url(routes.first().target);
+#ifdef Q_OS_WIN
+    // Wine ends a connection closed with a linger time of 0 as any other, where Windows resets
+    // it: libcurl sees the transfer end early.
+    if (routes.first().reply.ending == TestHttpServer::Ending::Reset && underWine())
+        because = QStringLiteral("bytes remaining");
+#endif
     f.downloadDirect(url, places.target);
 
     QCOMPARE(f.pressed(), esc != Esc::Never);
@@ -684,7 +816,7 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
     // The old file's mode and ACL are kept by the file that replaces it, as by a failure; only
     // the new bytes never run as anyone else.
     if (scene.oldFileAtTarget) {
-        QCOMPARE(fileMode(places.target), saved ? targetMode & ~(S_ISUID | S_ISGID) : targetMode);
+        QCOMPARE(fileMode(places.target), saved ? targetMode & ~SetIdBits : targetMode);
         QCOMPARE(accessAcl(places.target), targetAcl);
     }
     if (saved) {
@@ -704,8 +836,10 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
             QVERIFY(originMark(places.target).isEmpty());
         }
     }
-    // Nothing new beside the target: no temporary file, no folder made for it.
-    QCOMPARE(folderEntries(folder), entriesAfter);
+    // Nothing new beside the target: no temporary file, no folder made for it. A file that was
+    // given up goes in the background, once the disk lets it: where it has a name meanwhile
+    // (Windows), it may still be there when the report comes.
+    QTRY_COMPARE(folderEntries(folder), entriesAfter);
     // The list as it was, of its kind; a line for the saved file only where the case says so.
     QCOMPARE(entryKind(places.list), listKind);
     const QByteArray line = '"' + scene.targetName.toUtf8() + "\"  " + url.toUtf8() + "\r\n";
@@ -722,6 +856,42 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
              saved && !scene.otherAfterSave.isNull() ? scene.otherAfterSave : otherBefore);
     QCOMPARE(fileMode(places.other), otherMode);
 }
+
+#ifdef Q_OS_WIN
+
+// Linux's alone: what Windows does instead is told in each reason.
+void tst_fault_matrix::endedDuringTheTransfer_data() {
+    QSKIP("Linux's signals and FUSE mounts: tst_windows_target_file ends a program of Windows "
+          "while it writes");
+}
+
+void tst_fault_matrix::endedDuringTheTransfer() {}
+
+void tst_fault_matrix::frozenDiskHoldsNothing_data() {
+    QSKIP("Linux's frozen file system (FIFREEZE)");
+}
+
+void tst_fault_matrix::frozenDiskHoldsNothing() {}
+
+void tst_fault_matrix::renamedFolderKeepsFileMarkAndLine() {
+    QSKIP("Windows renames no folder that holds an open file");
+}
+
+void tst_fault_matrix::leftoversOfAKilledCopyGo() {
+    QSKIP("Windows deletes the file of a program that it ends, with the file's last handle");
+}
+
+void tst_fault_matrix::stoppedAndContinued() {
+    QSKIP("Linux's SIGSTOP and SIGCONT");
+}
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    tst_fault_matrix test(false);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#else
 
 void tst_fault_matrix::endedDuringTheTransfer_data() {
     QTest::addColumn<int>("signal");        // 0: the connection to the display is lost
@@ -1046,5 +1216,7 @@ int main(int argc, char** argv) {
     tst_fault_matrix test(ownMounts);
     return QTest::qExec(&test, argc, argv);
 }
+
+#endif
 
 #include "tst_fault_matrix.moc"

@@ -1,12 +1,70 @@
 #pragma once
-// What the Linux file system keeps about a file beside its bytes: its origin mark, its kind and
-// its permissions, as tests look at them after a download.
+// What the file system keeps about a file beside its bytes: its origin mark, its kind and its
+// permissions, as tests set them up and look at them after a download. On Windows the mode is
+// what the read-only attribute gives, and the mark is the Internet zone's stream.
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#ifdef Q_OS_WIN
+#include "platform/windows/WindowsPath.h"
+#include "platform/windows/ZoneIdentifier.h"
+
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#endif
+
+#ifdef Q_OS_WIN
+
+// The bits of a mode that a download never gives its file: Windows has no such bits.
+constexpr int SetIdBits = 0;
+
+// The Internet zone that a download marked the file with; empty when it has none.
+inline QByteArray originMark(const QString& path) {
+    QFile stream(ZoneIdentifier::stream(path));
+    return stream.open(QIODevice::ReadOnly) ? stream.readAll() : QByteArray();
+}
+
+// What the folder entry itself is: "file", "link" (any reparse point), "folder" or "none".
+inline QString entryKind(const QString& path) {
+    const DWORD attributes = GetFileAttributesW(WindowsPath::wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return QStringLiteral("none");
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return QStringLiteral("link");
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? QStringLiteral("folder")
+                                                 : QStringLiteral("file");
+}
+
+// The tests give Windows files no ACL of their own, and read none.
+inline QByteArray accessAcl(const QString& /*path*/) {
+    return {};
+}
+
+// 0444 for a read-only file, 0666 for any other; -1 when there is none.
+inline int fileMode(const QString& path) {
+    const DWORD attributes = GetFileAttributesW(WindowsPath::wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return -1;
+    return attributes & FILE_ATTRIBUTE_READONLY ? 0444 : 0666;
+}
+
+// Makes the file read-only exactly when the mode lets nobody write it.
+inline bool setFileMode(const QString& path, int mode) {
+    const std::wstring name = WindowsPath::wide(path);
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    const DWORD readOnly = mode & 0222 ? 0 : FILE_ATTRIBUTE_READONLY;
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           SetFileAttributesW(name.c_str(),
+                              (attributes & ~DWORD(FILE_ATTRIBUTE_READONLY)) | readOnly);
+}
+
+#else
+
+// The bits of a mode that a download never gives its file.
+constexpr int SetIdBits = S_ISUID | S_ISGID;
 
 // The address that a download marked the file with; empty when it has none.
 inline QByteArray originMark(const QString& path) {
@@ -44,3 +102,9 @@ inline int fileMode(const QString& path) {
     return stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777)
                                                                    : -1;
 }
+
+inline bool setFileMode(const QString& path, int mode) {
+    return chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0;
+}
+
+#endif
