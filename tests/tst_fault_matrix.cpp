@@ -70,6 +70,7 @@ enum class Disk {
     FolderAtTarget,
     FolderGoesAway,
     Full,
+    TargetReadOnly,
     TargetHeldOpen,
     TargetHeldDuringTheTransfer,
     TargetIsFifo,
@@ -118,8 +119,11 @@ struct Places {
 // What a row's disk case puts on the disk before the download, and what it expects of a good
 // save afterwards; everything else must stay as it was.
 struct Scene {
-    // Why the case cannot run on this system; null where it can.
+    // Why the case cannot run on this system; null where it can. Where `shows` is given, it
+    // tells once the case stands whether this machine shows its fault (an account that may
+    // write any file shows no read-only one).
     const char* notHere = nullptr;
+    std::function<bool(const Places&)> shows;
     // Where the file is saved, a folder in the test's folder; empty: the test's folder itself.
     QString saveFolder;
     bool saveFolderMade = true;
@@ -314,6 +318,15 @@ Scene sceneOf(Disk disk) {
         break;
     case Disk::Full:
         scene.smallDisk = true;
+        break;
+    // A file that the user may not write is not replaced either, which is told before the
+    // request; an account that may write any file (root, and Wine run by root) shows none.
+    case Disk::TargetReadOnly:
+        scene.oldMode = 0444;
+        scene.notHere = "this account may write a read-only file";
+        scene.shows = [](const Places& places) {
+            return !QFile(places.target).open(QIODevice::WriteOnly | QIODevice::Append);
+        };
         break;
     case Disk::TargetNameOf255Bytes:
         scene.targetName = QString(251, u'a') + QStringLiteral(".jpg");
@@ -553,7 +566,8 @@ private:
 void tst_fault_matrix::faultLeavesNothingChanged_data() {
     using Framing = TestHttpServer::Framing;
     using Ending = TestHttpServer::Ending;
-    QTest::addColumn<QList<Route>>("routes"); // the download asks for the first target
+    // The download asks for the first target; none: it asks a port where nothing listens.
+    QTest::addColumn<QList<Route>>("routes");
     QTest::addColumn<Disk>("disk");
     QTest::addColumn<Esc>("esc");
     QTest::addColumn<bool>("sent");       // whether the request reaches the server
@@ -573,6 +587,8 @@ void tst_fault_matrix::faultLeavesNothingChanged_data() {
     Reply heldAfterABlock = good;
     heldAfterABlock.holdAfter = 1024;
 
+    QTest::newRow("connection refused") << QList<Route>{} << Disk::Sound << Esc::Never << false
+                                        << DownloadFailed << "Не удаётся соединиться с сервером.";
     QTest::newRow("cut short of its Content-Length")
         << QList<Route>{{"/a.jpg", cutAfter(1000, Framing::ContentLength, Ending::Close)}}
         << Disk::Sound << Esc::Never << true << DownloadFailed << "bytes remaining";
@@ -642,6 +658,9 @@ void tst_fault_matrix::faultLeavesNothingChanged_data() {
         << SaveFailed << "";
     QTest::newRow("no space left") << QList<Route>{{"/a.jpg", good}} << Disk::Full << Esc::Never
                                    << true << SaveFailed << "No space left on device";
+    QTest::newRow("read-only file at the target")
+        << QList<Route>{{"/a.jpg", good}} << Disk::TargetReadOnly << Esc::Never << false
+        << SaveFailed << "Нет прав на запись";
     // Another program that holds the old file keeps it from being replaced: before the request
     // where it holds it already, at the end where it comes to hold it meanwhile.
     QTest::newRow("target held open by another program")
@@ -719,7 +738,7 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
     std::optional<QTemporaryDir> temporary;
     QTemporaryDir elsewhere;
     const Scene scene = sceneOf(disk);
-    if (scene.notHere)
+    if (scene.notHere && !scene.shows)
         QSKIP(scene.notHere);
 #ifdef Q_OS_WIN
     if (scene.smallDisk)
@@ -756,6 +775,8 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
         QVERIFY(writeFileContents(places.list, scene.listBefore));
     if (scene.prepare)
         QVERIFY(scene.prepare(places));
+    if (scene.shows && !scene.shows(places))
+        QSKIP(scene.notHere);
     const QString targetKind = entryKind(places.target);
     const int targetMode = fileMode(places.target);
     const QByteArray targetAcl = accessAcl(places.target);
@@ -793,11 +814,14 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
                   });
         world.start();
     }
-    const QString url = server.url(routes.first().target);
+    // A server that is gone leaves a port where nothing listens.
+    const QString url =
+        routes.isEmpty() ? TestHttpServer().url("/a.jpg") : server.url(routes.first().target);
 #ifdef Q_OS_WIN
     // Wine ends a connection closed with a linger time of 0 as any other, where Windows resets
     // it: libcurl sees the transfer end early.
-    if (routes.first().reply.ending == TestHttpServer::Ending::Reset && underWine())
+    if (!routes.isEmpty() && routes.first().reply.ending == TestHttpServer::Ending::Reset &&
+        underWine())
         because = QStringLiteral("bytes remaining");
 #endif
     f.downloadDirect(url, places.target);
