@@ -657,7 +657,7 @@ void tst_fault_matrix::faultLeavesNothingChanged_data() {
         << QList<Route>{{"/a.jpg", heldAfterABlock}} << Disk::FolderGoesAway << Esc::Never << true
         << SaveFailed << "";
     QTest::newRow("no space left") << QList<Route>{{"/a.jpg", good}} << Disk::Full << Esc::Never
-                                   << true << SaveFailed << "No space left on device";
+                                   << true << SaveFailed << "На диске не хватает места.";
     QTest::newRow("read-only file at the target")
         << QList<Route>{{"/a.jpg", good}} << Disk::TargetReadOnly << Esc::Never << false
         << SaveFailed << "Нет прав на запись";
@@ -741,10 +741,17 @@ void tst_fault_matrix::faultLeavesNothingChanged() {
     if (scene.notHere && !scene.shows)
         QSKIP(scene.notHere);
 #ifdef Q_OS_WIN
+    // Wine's server opens the files, and it sees no file system that the test could mount:
+    // tests/support/with-small-disk.sh mounts the small one around the whole test, for Wine's
+    // server too, at VEXMOR_SMALL_DISK (a Linux path; Wine's drive Z: is the Linux root).
+    const QString smallDisk = qEnvironmentVariable("VEXMOR_SMALL_DISK");
+    if (scene.smallDisk && smallDisk.isEmpty())
+        QSKIP("no small file system was mounted around the test");
     if (scene.smallDisk)
-        QSKIP("Wine's server, which opens the files, sees no file system that the test mounts");
+        temporary.emplace(QStringLiteral("Z:") + smallDisk + QStringLiteral("/XXXXXX"));
 #endif
-    temporary.emplace();
+    if (!temporary)
+        temporary.emplace();
     QVERIFY(temporary->isValid() && elsewhere.isValid());
     const QString folder = temporary->path();
 #ifndef Q_OS_WIN
