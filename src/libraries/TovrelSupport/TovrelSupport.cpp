@@ -53,12 +53,12 @@ QStringView withoutDroppedEnd(QStringView name) {
 }
 
 // The name when the file system takes it as it stands, else empty. Qt drops a byte-order mark
-// from the start of a name it reads, so such a name would not be found again.
+// from the start of a name it reads, so such a name would not be found again. What Windows drops
+// from the end is gone already.
 QString validOrEmpty(const QString& name) {
     if (name.isEmpty() || name.startsWith(ByteOrderMark) || name == QStringLiteral(".") ||
         name == QStringLiteral("..") || name.contains(u'/') || name.contains(QChar(0)) ||
-        !QStringView(name).isValidUtf16() || nameSize(name) > MaxNameUnits ||
-        withoutDroppedEnd(name).size() != name.size())
+        !QStringView(name).isValidUtf16() || nameSize(name) > MaxNameUnits)
         return {};
     return name;
 }
