@@ -8,6 +8,7 @@
 #include "gui/TextLimit.h"
 #include "gui/WholeBoxText.h"
 #include "gui/WindowFont.h"
+#include "libraries/Quillet/CurlLibrary.h"
 #include "libraries/TovrelSupport/TovrelSupport.h"
 #include "libraries/TovrelSupport/TovrelSupportWindows.h"
 #include "LinkConversion.h"
@@ -22,6 +23,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -147,8 +149,17 @@ void frmMain::Form_Load() {
     setDragEnabled(true);
 }
 
+// Waits for the load of libcurl that the window began, if it still runs.
+frmMain::~frmMain() = default;
+
 void frmMain::paintEvent(QPaintEvent* event) {
     Form_Paint(event->rect());
+    // Neither the map nor the first paint waits for what the first download needs: it is made
+    // ready once this paint has gone to the window system, at the event loop's next turn.
+    if (!m_painted) {
+        m_painted = true;
+        QTimer::singleShot(0, this, &frmMain::prepareFirstDownload);
+    }
 }
 
 void frmMain::Form_Paint(const QRect& area) {

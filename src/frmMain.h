@@ -4,8 +4,13 @@
 #include "libraries/Quillet/IHTTPRequestCallback.h"
 
 #include <array>
+#include <memory>
 #include <QByteArrayView>
 #include <QWidget>
+
+namespace CurlLibrary {
+class AheadLoad;
+}
 
 class DesktopBackdrop;
 class QLabel;
@@ -22,6 +27,7 @@ class frmMain : public QWidget, public IHTTPRequestCallback {
     Q_PROPERTY(bool DragEnabled READ DragEnabled WRITE setDragEnabled)
 public:
     frmMain();
+    ~frmMain() override;
 
     bool DragEnabled() const;
     void setDragEnabled(bool vData);
@@ -94,6 +100,10 @@ private:
                    bool& Cancel) override;
     // How long a download may go without progress before it fails.
     int m_silenceLimitMs = Download::SilenceLimitMs;
+    // Readies what the first download would otherwise wait for, once the window is on the screen.
+    void prepareFirstDownload();
+    bool m_painted = false;
+    std::unique_ptr<CurlLibrary::AheadLoad> m_curlAheadLoad;
 
     // The desktop's wallpaper, which shows through the window.
     DesktopBackdrop* m_desktopBackdrop = nullptr;

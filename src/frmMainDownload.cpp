@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "Download.h"
 #include "gui/ProgressCaption.h"
+#include "libraries/Quillet/CurlLibrary.h"
 #include "libraries/Quillet/FileDialog.h"
 #include "libraries/Quillet/StdDialogs.h"
 #include "libraries/TovrelSupport/TovrelSupport.h"
@@ -14,6 +15,11 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QScopeGuard>
+
+void frmMain::prepareFirstDownload() {
+    // Loading libcurl and its libraries took 13-15 ms of the first download's click.
+    m_curlAheadLoad = std::make_unique<CurlLibrary::AheadLoad>();
+}
 
 void frmMain::cmdDownloadSource_Click() {
     DownloadFile(txtSourceURL->text());

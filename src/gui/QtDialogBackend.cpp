@@ -2,6 +2,7 @@
 
 #include "gui/LocalFileDetails.h"
 #include "gui/SaveFolder.h"
+#include "libraries/Quillet/CurlLibrary.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -117,6 +118,9 @@ int run(QMessageBox& box) {
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(captionWidth(box), 0, QSizePolicy::Minimum), grid->rowCount(),
                       0, 1, grid->columnCount());
+    // On Wayland Qt takes the launcher's activation token out of the environment when it
+    // activates a window, as it may around the box.
+    CurlLibrary::finishAheadLoad();
     return box.exec();
 }
 
@@ -138,7 +142,9 @@ bool QtDialogBackend::message(QWidget* owner, const QString& caption, const QStr
 QString QtDialogBackend::saveFileName(QWidget* owner, const QString& proposedName,
                                       const QString& filter) {
     // GTK's dialog, which GNOME and the desktops akin to it give Qt programs, speaks the user's
-    // language unless told otherwise, from its making to its end.
+    // language unless told otherwise, from its making to its end: through the environment,
+    // which libcurl's libraries read while they load.
+    CurlLibrary::finishAheadLoad();
     const std::unique_ptr<QObject> inRussian = Platform::instance().desktopDialogsInRussian();
     // It has no caption of its own: it gets the one of Qt's dialog.
     QFileDialog dialog(owner, QStringLiteral("Сохранить как"), SaveFolder::initial(), filter);

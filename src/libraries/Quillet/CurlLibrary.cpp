@@ -2,6 +2,8 @@
 
 #include "libraries/Quillet/FailureReasons.h"
 
+#include <atomic>
+#include <cstdlib>
 #include <QCoreApplication>
 #include <QLibrary>
 
@@ -28,10 +30,20 @@ QString libraryFile() {
     return VEXMOR_CURL_BESIDE_PROGRAM ? QCoreApplication::applicationDirPath() + u'/' + name : name;
 }
 
-Loaded loadOnce() {
-    // Kept loaded until the program ends. Local: neither libcurl's symbols nor those of the
-    // libraries it brings mix with the program's.
+// Kept loaded until the program ends. Local: neither libcurl's symbols nor those of the libraries
+// it brings mix with the program's. Made on the thread of the first caller, the program's own,
+// never on the thread of an ahead load: a QObject made there would have Qt keep data of that
+// thread (on Windows a thread that watches it too) for as long as the object lives.
+QLibrary& library() {
     static QLibrary library(libraryFile());
+    return library;
+}
+
+// QLibrary::load and resolve, on Windows too, and libcurl's global init run nothing of Qt's
+// regular expressions (their thread_local objects are the hazard on MinGW, see
+// platform/TargetFile.h), and libcurl's init guards itself (CURL_VERSION_THREADSAFE, in the Debian
+// build and in the Windows one alike), so the load may run beside the program's thread.
+Loaded loadOnce(QLibrary& library) {
     library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     if (!library.load())
         return loadFailure(library.errorString());
@@ -50,11 +62,39 @@ Loaded loadOnce() {
     return functions;
 }
 
+// The outcome of the one load, whichever thread gets here first: the others wait for it.
+const Loaded& loaded(QLibrary& file) {
+    static const Loaded loaded = loadOnce(file);
+    return loaded;
+}
+
+std::atomic<bool> aheadLoadBegun = false;
+
 } // namespace
 
 Result<const CurlLibrary::Functions*> CurlLibrary::load() {
-    static const Loaded loaded = loadOnce();
-    if (!loaded)
-        return failure(loaded.why());
-    return &*loaded;
+    const Loaded& outcome = loaded(library());
+    if (!outcome)
+        return failure(outcome.why());
+    return &*outcome;
+}
+
+CurlLibrary::AheadLoad::AheadLoad() {
+    if (aheadLoadBegun.exchange(true))
+        return;
+    QLibrary& file = library();
+    // An exit() meanwhile (Qt's own when the X server goes away) waits for the load too, before
+    // the library object, made before, is destroyed.
+    std::atexit(finishAheadLoad);
+    m_thread = std::thread([&file] { loaded(file); });
+}
+
+CurlLibrary::AheadLoad::~AheadLoad() {
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CurlLibrary::finishAheadLoad() {
+    if (aheadLoadBegun)
+        loaded(library());
 }

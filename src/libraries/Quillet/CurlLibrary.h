@@ -5,6 +5,7 @@
 #include "libraries/Result.h"
 
 #include <curl/curl.h>
+#include <thread>
 
 namespace CurlLibrary {
 
@@ -44,7 +45,27 @@ struct Functions {
 };
 
 // The functions of libcurl, loaded and initialised at the first call and kept until the program
-// ends; or why libcurl cannot be loaded.
+// ends; or why libcurl cannot be loaded. A call while a load begun ahead runs waits for it.
 Result<const Functions*> load();
+
+// Loads libcurl on a thread of its own from the moment it is made, so that the first download
+// finds it loaded; made at most once a program (those made later leave it to the first). Its
+// end waits for the load: the program may not end while libcurl's libraries are being set up.
+// That takes some 10-20 ms, nearly all of it the dynamic loader's.
+class AheadLoad {
+public:
+    AheadLoad();
+    ~AheadLoad();
+    AheadLoad(const AheadLoad&) = delete;
+    AheadLoad& operator=(const AheadLoad&) = delete;
+
+private:
+    std::thread m_thread;
+};
+
+// Returns once a load begun ahead has ended, at once when none was begun. What changes the
+// environment calls it first: libcurl and its libraries read the environment while they load,
+// and the C library does not guard a read against a change.
+void finishAheadLoad();
 
 } // namespace CurlLibrary
