@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "Download.h"
 #include "gui/ProgressCaption.h"
+#include "gui/WaitCursor.h"
 #include "libraries/Quillet/CurlLibrary.h"
 #include "libraries/Quillet/FileDialog.h"
 #include "libraries/Quillet/StdDialogs.h"
@@ -17,8 +18,10 @@
 #include <QScopeGuard>
 
 void frmMain::prepareFirstDownload() {
-    // Loading libcurl and its libraries took 13-15 ms of the first download's click.
+    // Loading libcurl and its libraries took 13-15 ms of the first download's click; the load
+    // runs on a thread of its own while this one makes the wait cursor.
     m_curlAheadLoad = std::make_unique<CurlLibrary::AheadLoad>();
+    readyWaitCursor(this);
 }
 
 void frmMain::cmdDownloadSource_Click() {
