@@ -4,10 +4,10 @@
 // the target as it was, and the window keeps working; a window closed while that load runs
 // waits for it.
 #include "support/FileContents.h"
+#include "support/LoadMarks.h"
 #include "support/TestHttpServer.h"
 #include "support/WindowFixture.h"
 
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,14 +19,12 @@ private slots:
     void downloadFailsWithTheReason();
 
 private:
-    QTemporaryDir m_marks;
-    bool marked(const char* name) const { return QFileInfo::exists(m_marks.filePath(name)); }
+    LoadMarks m_marks;
+    bool marked(const char* name) const { return m_marks.has(name); }
 };
 
 void tst_curl_unavailable::initTestCase() {
     QVERIFY(m_marks.isValid());
-    // Set before anything loads: nothing else runs beside this thread yet.
-    qputenv("VEXMOR_TEST_LOAD_MARKS", QFile::encodeName(m_marks.path()));
 }
 
 void tst_curl_unavailable::windowClosedWhileItsLoadRuns() {
@@ -35,6 +33,7 @@ void tst_curl_unavailable::windowClosedWhileItsLoadRuns() {
         QVERIFY(f.waitExposed());
         QTRY_VERIFY(marked("begun"));
         QVERIFY(!marked("ended"));
+        QVERIFY(!m_marks.loadedOnThisThread());
     }
     // The libraries were being set up when the window went: it waited for them.
     QVERIFY(marked("ended"));

@@ -68,7 +68,10 @@ const Loaded& loaded(QLibrary& file) {
     return loaded;
 }
 
-std::atomic<bool> aheadLoadBegun = false;
+// An ahead load is begun by the first AheadLoad made, unless finishAheadLoad came first: once
+// the environment may change, no load may begin beside that.
+enum class Ahead { NotBegun, Begun, Forgone };
+std::atomic<Ahead> ahead = Ahead::NotBegun;
 
 } // namespace
 
@@ -80,7 +83,8 @@ Result<const CurlLibrary::Functions*> CurlLibrary::load() {
 }
 
 CurlLibrary::AheadLoad::AheadLoad() {
-    if (aheadLoadBegun.exchange(true))
+    Ahead notBegun = Ahead::NotBegun;
+    if (!ahead.compare_exchange_strong(notBegun, Ahead::Begun))
         return;
     QLibrary& file = library();
     // An exit() meanwhile (Qt's own when the X server goes away) waits for the load too, before
@@ -95,6 +99,7 @@ CurlLibrary::AheadLoad::~AheadLoad() {
 }
 
 void CurlLibrary::finishAheadLoad() {
-    if (aheadLoadBegun)
+    Ahead state = Ahead::NotBegun;
+    if (!ahead.compare_exchange_strong(state, Ahead::Forgone) && state == Ahead::Begun)
         loaded(library());
 }

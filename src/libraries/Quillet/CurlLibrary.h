@@ -49,9 +49,10 @@ struct Functions {
 Result<const Functions*> load();
 
 // Loads libcurl on a thread of its own from the moment it is made, so that the first download
-// finds it loaded; made at most once a program (those made later leave it to the first). Its
-// end waits for the load: the program may not end while libcurl's libraries are being set up.
-// That takes some 10-20 ms, nearly all of it the dynamic loader's.
+// finds it loaded. Only the first one made in a program loads, and only if finishAheadLoad has
+// not come before it; the others leave the load to the first use. Its end waits for the load:
+// the program may not end while libcurl's libraries are being set up. That takes some 10-20 ms,
+// nearly all of it the dynamic loader's.
 class AheadLoad {
 public:
     AheadLoad();
@@ -63,9 +64,9 @@ private:
     std::thread m_thread;
 };
 
-// Returns once a load begun ahead has ended, at once when none was begun. What changes the
-// environment calls it first: libcurl and its libraries read the environment while they load,
-// and the C library does not guard a read against a change.
+// Returns once a load begun ahead has ended; when none has begun, at once, and none begins
+// afterwards. What changes the environment calls it first: libcurl and its libraries read the
+// environment while they load, and the C library does not guard a read against a change.
 void finishAheadLoad();
 
 } // namespace CurlLibrary
