@@ -5,7 +5,10 @@
 #include "platform/Platform.h"
 #include "support/WindowsFileAttributes.h"
 
+#include <cstdlib>
+#include <functional>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScopeGuard>
@@ -13,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+#include <thread>
 #include <windows.h>
 
 namespace {
@@ -30,9 +34,45 @@ bool setWallpaper(const QString& path) {
     return SystemParametersInfoW(SPI_SETDESKWALLPAPER, 0, native.data(), SPIF_UPDATEINIFILE);
 }
 
+// The desktop's wallpaper and style as they were, put back at the end of a test.
+class KeptWallpaper {
+public:
+    KeptWallpaper()
+        : m_path(wallpaper()), m_style(m_desktop.value(QStringLiteral("WallpaperStyle"))),
+          m_tile(m_desktop.value(QStringLiteral("TileWallpaper"))) {}
+    ~KeptWallpaper() {
+        setWallpaper(m_path);
+        m_desktop.setValue(QStringLiteral("WallpaperStyle"), m_style);
+        m_desktop.setValue(QStringLiteral("TileWallpaper"), m_tile);
+    }
+    KeptWallpaper(const KeptWallpaper&) = delete;
+    KeptWallpaper& operator=(const KeptWallpaper&) = delete;
+
+    // The picture at `path` in the style that the desktop settings' values give.
+    bool set(const QString& path, const QString& style, const QString& tile) {
+        m_desktop.setValue(QStringLiteral("WallpaperStyle"), style);
+        m_desktop.setValue(QStringLiteral("TileWallpaper"), tile);
+        m_desktop.sync();
+        return setWallpaper(path);
+    }
+
+private:
+    QSettings m_desktop{DesktopKey, QSettings::NativeFormat};
+    QString m_path;
+    QVariant m_style;
+    QVariant m_tile;
+};
+
 QColor desktopColour() {
     const COLORREF colour = GetSysColor(COLOR_DESKTOP);
     return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+}
+
+// A JPEG's colours come back a step or two off.
+bool closeTo(const QColor& colour, const QColor& expected) {
+    return std::abs(colour.red() - expected.red()) <= 8 &&
+           std::abs(colour.green() - expected.green()) <= 8 &&
+           std::abs(colour.blue() - expected.blue()) <= 8;
 }
 
 } // namespace
@@ -40,10 +80,50 @@ QColor desktopColour() {
 class tst_windows_desktop_background : public QObject {
     Q_OBJECT
 private slots:
+    // First: nothing before it may have used Qt's picture plugins on this thread.
+    void jpegWallpaperOnTheReadsOwnThread_data();
+    void jpegWallpaperOnTheReadsOwnThread();
     void wallpaperInTheDesktopStyle_data();
     void wallpaperInTheDesktopStyle();
     void anotherWallpaperIsTold();
 };
+
+void tst_windows_desktop_background::jpegWallpaperOnTheReadsOwnThread_data() {
+    QTest::addColumn<QString>("name");
+    // Windows' own wallpapers are JPEG files, and so is the copy that Windows keeps of the
+    // wallpaper, without a suffix.
+    QTest::newRow("img0.jpg") << "img0.jpg";
+    QTest::newRow("TranscodedWallpaper") << "TranscodedWallpaper";
+}
+
+// The window reads the background on a thread of its own, which ends after the read: the JPEG
+// decoder is a plugin of Qt's, which Qt must have looked up on the user-interface thread.
+void tst_windows_desktop_background::jpegWallpaperOnTheReadsOwnThread() {
+    QFETCH(QString, name);
+    if (!underWine())
+        QSKIP("Sets the desktop's wallpaper: only in the Wine prefix of the tests");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    // 16 x 16 pixels, the left half red, the right half blue: copied as it is, since writing a
+    // JPEG through Qt would look its plugins up on this thread first.
+    const QString path = folder.filePath(name);
+    QVERIFY(QFile::copy(QStringLiteral(":/wallpapers/wallpaper.jpg"), path));
+
+    KeptWallpaper kept;
+    QVERIFY(kept.set(path, QStringLiteral("0"), QStringLiteral("1")));
+
+    const std::function<DesktopBackground()> read =
+        Platform::instance().desktopBackgroundRead({QRect(0, 0, 32, 16)});
+    DesktopBackground background;
+    std::thread([&] { background = read(); }).join();
+    QCOMPARE(background.picture.size(), QSize(32, 16));
+    for (const int x : {2, 20})
+        QVERIFY2(closeTo(background.picture.pixelColor(x, 8), Qt::red),
+                 qPrintable(background.picture.pixelColor(x, 8).name()));
+    for (const int x : {12, 28})
+        QVERIFY2(closeTo(background.picture.pixelColor(x, 8), Qt::blue),
+                 qPrintable(background.picture.pixelColor(x, 8).name()));
+}
 
 void tst_windows_desktop_background::wallpaperInTheDesktopStyle_data() {
     QTest::addColumn<QString>("style");
@@ -77,19 +157,8 @@ void tst_windows_desktop_background::wallpaperInTheDesktopStyle() {
     const QString path = folder.filePath(QStringLiteral("wallpaper.bmp"));
     QVERIFY(picture.save(path));
 
-    QSettings desktop(DesktopKey, QSettings::NativeFormat);
-    const QString previous = wallpaper();
-    const QVariant previousStyle = desktop.value(QStringLiteral("WallpaperStyle"));
-    const QVariant previousTile = desktop.value(QStringLiteral("TileWallpaper"));
-    const auto restore = qScopeGuard([&] {
-        setWallpaper(previous);
-        desktop.setValue(QStringLiteral("WallpaperStyle"), previousStyle);
-        desktop.setValue(QStringLiteral("TileWallpaper"), previousTile);
-    });
-    desktop.setValue(QStringLiteral("WallpaperStyle"), style);
-    desktop.setValue(QStringLiteral("TileWallpaper"), tile);
-    desktop.sync();
-    QVERIFY(setWallpaper(path));
+    KeptWallpaper kept;
+    QVERIFY(kept.set(path, style, tile));
 
     const DesktopBackground background =
         Platform::instance().desktopBackground({QRect(0, 0, 8, 8)});

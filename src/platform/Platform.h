@@ -31,7 +31,8 @@ public:
 
     // The same read, to run on a thread of its own that nothing waits for: a wallpaper on a hung
     // mount or a FIFO may hold it for good. It may outlive whoever asked for it; these services
-    // must outlive it, unless the read owns all that it uses.
+    // must outlive it, unless the read owns all that it uses. Asked for on the user-interface
+    // thread, which readies there what the read must not be the first to use.
     virtual std::function<DesktopBackground()> desktopBackgroundRead(const QList<QRect>& screens) {
         return [this, screens] { return desktopBackground(screens); };
     }

@@ -1,5 +1,7 @@
 #include "platform/windows/WindowsDesktopBackground.h"
 
+#include <mutex>
+#include <QImageReader>
 #include <QSettings>
 #include <windows.h>
 
@@ -44,6 +46,11 @@ DesktopBackground read(const QList<QRect>& screens) {
             : wallpaperPlacement(desktop.value(QStringLiteral("WallpaperStyle")).toInt(),
                                  desktop.value(QStringLiteral("TileWallpaper")).toInt() == 1);
     return composeDesktopBackground(screens, {wallpaper});
+}
+
+void lookUpPictureDecoders() {
+    static std::once_flag once;
+    std::call_once(once, [] { QImageReader::supportedImageFormats(); });
 }
 
 } // namespace WindowsDesktopBackground

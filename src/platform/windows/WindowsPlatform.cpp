@@ -32,6 +32,7 @@ public:
 
     // The read uses nothing of these services.
     std::function<DesktopBackground()> desktopBackgroundRead(const QList<QRect>& screens) override {
+        WindowsDesktopBackground::lookUpPictureDecoders();
         return [screens] { return WindowsDesktopBackground::read(screens); };
     }
 
