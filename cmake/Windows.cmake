@@ -4,8 +4,9 @@
 #
 #   vexmor-link-parser.exe, ReadMe.TXT
 #   the Qt, libcurl and MinGW runtime DLLs it loads, the Qt platform plugin in platforms/, the
-#   native style in styles/, Qt's Russian texts in translations/, and qt.conf, which makes the
-#   folder Qt's prefix (Qt would look for its translations one folder up)
+#   native style in styles/, the JPEG decoder in imageformats/, Qt's Russian texts in
+#   translations/, and qt.conf, which makes the folder Qt's prefix (Qt would look for its
+#   translations one folder up); Qt looks for its plugins in the program's folder too
 
 enable_language(RC)
 set_target_properties(vexmor-link-parser PROPERTIES WIN32_EXECUTABLE ON)
@@ -41,11 +42,14 @@ set(qt_bin_folder ${qt_prefix}/bin)
 get_target_property(curl_dll CURL::libcurl IMPORTED_LOCATION_RELEASE)
 get_target_property(qt_platform_plugin Qt6::QWindowsIntegrationPlugin IMPORTED_LOCATION_RELEASE)
 get_target_property(qt_style_plugin Qt6::QWindowsVistaStylePlugin IMPORTED_LOCATION_RELEASE)
+# Windows' own wallpapers are JPEG pictures (BMP and PNG are Qt's own; other formats are rare).
+get_target_property(qt_jpeg_plugin Qt6::QJpegPlugin IMPORTED_LOCATION_RELEASE)
 
 install(TARGETS vexmor-link-parser RUNTIME DESTINATION .)
 install(FILES ${PROJECT_BINARY_DIR}/ReadMe.TXT ${curl_dll} DESTINATION .)
 install(FILES ${qt_platform_plugin} DESTINATION platforms)
 install(FILES ${qt_style_plugin} DESTINATION styles)
+install(FILES ${qt_jpeg_plugin} DESTINATION imageformats)
 install(FILES ${qt_prefix}/translations/qtbase_ru.qm DESTINATION translations)
 file(WRITE ${PROJECT_BINARY_DIR}/qt.conf "[Paths]\nPrefix = .\n")
 install(FILES ${PROJECT_BINARY_DIR}/qt.conf DESTINATION .)

@@ -2,7 +2,7 @@
 # Cross-builds the libraries the Windows program needs for x86_64-w64-mingw32 from Debian's own
 # source packages, with Debian's patches (its security fixes among them) applied:
 #   qt    a minimal shared Qt (Core, Gui, Widgets, Test, the Windows and offscreen platform
-#         plugins) of the host Qt's version, whose moc, rcc and uic it uses;
+#         plugins, the JPEG decoder) of the host Qt's version, whose moc, rcc and uic it uses;
 #         With it, Qt's Russian texts (qtbase_ru.qm) in its translations folder;
 #   curl  libcurl with Schannel, Windows' own TLS, and no other dependency.
 # Each result is cached under $VEXMOR_WINDOWS_CACHE (~/.cache/vexmor-windows) in a folder keyed

@@ -8,7 +8,9 @@
 #     the entry among the installed programs with its size;
 #   - the installed program, started as the entry starts it, shows its window on an X server of
 #     its own and converts and downloads as a person uses it (tools/windows/use-installed.sh);
-#     while it runs, another install gives up and changes nothing;
+#     while it runs, another install gives up and changes nothing; started anew with a JPEG
+#     wallpaper, as Windows' own are, it shows the picture behind its boxes (through the plugin
+#     it ships);
 #   - the uninstaller leaves nothing of it, the folder Tovrel neither;
 #   - for the current user alone (/CurrentUser) into a folder of the user's own choice, whose
 #     parent was there before: a second run installs into the same folder, and the uninstaller
@@ -46,6 +48,13 @@ installedAsBuilt() {
         cmp -s "$folder/$file" "$1/$file" || fail "not installed: $file"
     done
     [ -f "$1/Uninstall.exe" ] || fail "no uninstaller"
+}
+# startProgram: starts the installed program as its Start menu entry does and prints its window
+# once that shows, within a minute
+startProgram() {
+    wine "C:\\Program Files\\Tovrel\\Vexmor link parser\\vexmor-link-parser.exe" >/dev/null 2>&1 &
+    disown
+    timeout 60 xdotool search --sync --onlyvisible --name '^Vexmor link parser$' | head -1
 }
 # listed ROOT VALUE: the value of the entry among the installed programs
 listed() {
@@ -102,9 +111,7 @@ xvfb=$!
 trap 'kill "$xvfb"; /usr/lib/wine/wineserver64 -k' EXIT
 read -r display <&8
 export DISPLAY=:$display
-wine "C:\\Program Files\\Tovrel\\Vexmor link parser\\vexmor-link-parser.exe" >/dev/null 2>&1 &
-disown
-window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Vexmor link parser$' | head -1) ||
+window=$(startProgram) ||
     fail "the installed program shows no window"
 echo "Started: the window shows"
 bash "$here/use-installed.sh" "$build" "$window"
@@ -115,6 +122,42 @@ installedAsBuilt "$installed"
 xdotool search --onlyvisible --name '^Vexmor link parser$' >/dev/null ||
     fail "the program's window is gone after an install that gave up"
 echo "While the program runs another install gives up and changes nothing"
+/usr/lib/wine/wineserver64 -k
+
+# Started anew with a JPEG picture as the desktop's wallpaper, as Windows' own are (apart from
+# the use above, which keeps to the desktop colour): the window shows it behind its boxes.
+wallpaper=c04010
+convert -size 1024x768 "xc:#$wallpaper" "$WINEPREFIX/drive_c/wallpaper.jpg"
+wine reg add 'HKCU\Control Panel\Desktop' /v Wallpaper /t REG_SZ /d 'C:\wallpaper.jpg' /f \
+    >/dev/null
+window=$(startProgram) ||
+    fail "the installed program shows no window with a JPEG wallpaper"
+# the colour that the window shows right of its panel, above the boxes, as RRGGBB
+shown() {
+    import -window "$window" -crop 1x1+300+4 -depth 8 txt:- 2>/dev/null |
+        grep -o '#[0-9A-F]\{6\}' | tr -d '#'
+}
+# showsWallpaper: that colour is the wallpaper's, each channel within a JPEG's few steps of it
+showsWallpaper() {
+    local colour channel difference
+    colour=$(shown)
+    [ -n "$colour" ] || return 1
+    for channel in 0 2 4; do
+        difference=$((16#${colour:channel:2} - 16#${wallpaper:channel:2}))
+        ((difference <= 8 && difference >= -8)) || return 1
+    done
+}
+deadline=$((SECONDS + 30))
+until showsWallpaper; do
+    ((SECONDS < deadline)) ||
+        fail "the window shows $(shown) behind its boxes, not the JPEG wallpaper's $wallpaper"
+    sleep 0.1
+done
+# A read's thread that ends badly takes the program down just after the picture came.
+sleep 2
+xdotool search --onlyvisible --name '^Vexmor link parser$' >/dev/null ||
+    fail "the program's window is gone after it read the JPEG wallpaper"
+echo "Started with a JPEG wallpaper: the window shows it behind its boxes"
 /usr/lib/wine/wineserver64 -k
 kill "$xvfb"
 trap - EXIT
