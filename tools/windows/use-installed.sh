@@ -4,9 +4,13 @@
 # the upper box and Enter gives the direct link in the lower box; then a link to a picture on a
 # loopback server, downloaded with the upper box's button through the native Save As dialog
 # (which proposes the picture's name, answered with the keyboard), gives the picture's bytes and
-# the hidden and writable Descript.ion with its line. Texts go in and out through the clipboard,
-# since xdotool's typing drops characters under Wine. Each step waits, up to a deadline, for
-# what it brings about: the text copied, a window shown or closed.
+# the hidden and writable Descript.ion with its line. Texts go in and out through Windows' own
+# clipboard (tests/support/clipboard_text.cpp, built in BUILD_FOLDER/tests), since xdotool's
+# typing drops characters under Wine. Not through the X selection: Wine takes another X
+# program's text over later, on a thread of its desktop, so that a paste may come first and get
+# the text of before, and a late take-over may empty the clipboard after the program's copy.
+# Each step waits, up to a deadline, for what it brings about: the text copied, a window shown or
+# closed.
 #
 #   bash tools/windows/use-installed.sh BUILD_FOLDER WINDOW
 set -euo pipefail
@@ -32,20 +36,19 @@ waitFor() {
 host() {
     sed -n "s/^$1:STRING=//p" "$build/CMakeCache.txt"
 }
-# what the clipboard holds (its owner, the program under Wine, is not waited for forever)
+clipboard_text=$build/tests/clipboard_text.exe
+[ -f "$clipboard_text" ] || fail "no $clipboard_text"
+# what the clipboard holds (a program that keeps it open is not waited for forever)
 clipboard() {
-    timeout 5 xclip -selection clipboard -o 2>/dev/null || true
-}
-holds() {
-    [ "$(clipboard)" = "$1" ]
+    timeout 60 /usr/lib/wine/wine64 "$clipboard_text" get || true
 }
 filled() {
     [ -n "$(clipboard)" ]
 }
-# xclip takes the clipboard in a process of its own that may not have it yet when xclip returns
+# the text is on the clipboard once this returns
 clip() {
-    printf %s "$1" | xclip -selection clipboard >/dev/null 2>&1
-    waitFor 10 "the clipboard did not take \"$1\"" holds "$1"
+    timeout 60 /usr/lib/wine/wine64 "$clipboard_text" set "$1" ||
+        fail "the clipboard did not take \"$1\""
 }
 paste() {
     clip "$1"
