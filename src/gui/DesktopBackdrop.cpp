@@ -3,6 +3,10 @@
 #include "platform/Platform.h"
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -12,10 +16,64 @@
 #include <QWidget>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
 std::atomic<int> runningReads = 0;
+
+// The threads of the reads. One whose read is done is joined, at the latest when the program
+// ends: Windows ends a process by stopping its other threads wherever they are, and one stopped
+// on its way out may hold a lock of the C++ runtime's threads (winpthreads' list of thread-local
+// keys) that the runtime's own teardown waits for ever after. A read still running is left to
+// itself, as it may never end (main ends the program without that teardown then).
+class ReadThreads {
+public:
+    void start(std::function<void()> work) {
+        const std::lock_guard lock(m_mutex);
+        joinFinished();
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        m_threads.push_back({std::thread([work = std::move(work), done] {
+                                 work();
+                                 done->store(true);
+                             }),
+                             done});
+    }
+
+    ~ReadThreads() {
+        const std::lock_guard lock(m_mutex);
+        // A read that is about to end is given a moment.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        for (Read& read : m_threads) {
+            while (!read.done->load() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (read.done->load())
+                read.thread.join();
+            else
+                read.thread.detach();
+        }
+    }
+
+private:
+    struct Read {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+
+    void joinFinished() {
+        std::erase_if(m_threads, [](Read& read) {
+            if (!read.done->load())
+                return false;
+            read.thread.join();
+            return true;
+        });
+    }
+
+    std::mutex m_mutex;
+    std::vector<Read> m_threads;
+};
+
+ReadThreads readThreads;
 
 // The screens in screen pixels, which the desktop's pictures are made of.
 QList<QRect> screensInPixels() {
@@ -71,7 +129,7 @@ void DesktopBackdrop::startReading() {
     std::function<DesktopBackground()> read = platform.desktopBackgroundRead(screensInPixels());
     const QPointer<DesktopBackdrop> receiver(this);
     ++runningReads;
-    std::thread([read = std::move(read), receiver] {
+    readThreads.start([read = std::move(read), receiver] {
         DesktopBackground background = read();
         // The application outlives every read: the program ends rather than wait for one.
         QMetaObject::invokeMethod(
@@ -82,7 +140,7 @@ void DesktopBackdrop::startReading() {
             },
             Qt::QueuedConnection);
         --runningReads;
-    }).detach();
+    });
 }
 
 void DesktopBackdrop::take(DesktopBackground background) {
