@@ -8,6 +8,7 @@
 #include "support/XcbCalls.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QElapsedTimer>
@@ -28,6 +29,8 @@
 namespace {
 
 constexpr int Timeout = 30000;
+// How long a partner's copy may take before the keys are pressed again.
+constexpr int CopyAnswerMs = 5000;
 
 // The other program (support/dnd_peer), and the lines it has reported.
 class Peer {
@@ -721,14 +724,19 @@ void tst_dragdrop_x11::directLinkDraggedIntoATextEditorIsInserted() {
     dragDirectLinkTo(view);
     if (QTest::currentTestFailed())
         return;
-    // Its whole text, copied as a person copies it.
+    // Its whole text, copied as a person copies it, and again as a person would when nothing
+    // came of it: on a loaded machine the editor once let the first keys pass unanswered.
     SelectionPartner reader;
     reader.own("CLIPBOARD");
-    mouse.run({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-               QString::number(value(QStringLiteral("WINDOW"))), QStringLiteral("key"),
-               QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
-    QTRY_VERIFY_WITH_TIMEOUT(mouse.idle(), Timeout);
-    QTRY_VERIFY_WITH_TIMEOUT(!reader.owns("CLIPBOARD"), Timeout);
+    const QDeadlineTimer deadline(Timeout);
+    do {
+        mouse.run({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+                   QString::number(value(QStringLiteral("WINDOW"))), QStringLiteral("key"),
+                   QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")});
+        QTRY_VERIFY_WITH_TIMEOUT(mouse.idle(), Timeout);
+    } while (!QTest::qWaitFor([&] { return !reader.owns("CLIPBOARD"); }, CopyAnswerMs) &&
+             !deadline.hasExpired());
+    QVERIFY(!reader.owns("CLIPBOARD"));
     QCOMPARE(reader.text("CLIPBOARD"), std::optional<QString>(link));
 }
 
