@@ -2,11 +2,11 @@
 
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -20,17 +20,15 @@
 
 namespace {
 
-std::atomic<int> runningReads = 0;
-
 // The threads of the reads. One whose read is done is joined, at the latest when the program
 // ends: Windows ends a process by stopping its other threads wherever they are, and one stopped
 // on its way out may hold a lock of the C++ runtime's threads (winpthreads' list of thread-local
 // keys) that the runtime's own teardown waits for ever after. A read still running is left to
-// itself, as it may never end (main ends the program without that teardown then).
+// itself, as it may never end (main ends the program without that teardown then). Used on the
+// user-interface thread only; each read's thread touches nothing but its own flag.
 class ReadThreads {
 public:
     void start(std::function<void()> work) {
-        const std::lock_guard lock(m_mutex);
         joinFinished();
         auto done = std::make_shared<std::atomic<bool>>(false);
         m_threads.push_back({std::thread([work = std::move(work), done] {
@@ -40,8 +38,12 @@ public:
                              done});
     }
 
+    bool anyRunning() const {
+        return std::any_of(m_threads.begin(), m_threads.end(),
+                           [](const Read& read) { return !read.done->load(); });
+    }
+
     ~ReadThreads() {
-        const std::lock_guard lock(m_mutex);
         // A read that is about to end is given a moment.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         for (Read& read : m_threads) {
@@ -69,7 +71,6 @@ private:
         });
     }
 
-    std::mutex m_mutex;
     std::vector<Read> m_threads;
 };
 
@@ -96,7 +97,7 @@ DesktopBackdrop::DesktopBackdrop(QWidget* window) : QObject(window), m_window(wi
 DesktopBackdrop::~DesktopBackdrop() = default;
 
 bool DesktopBackdrop::readsRunning() {
-    return runningReads.load() > 0;
+    return readThreads.anyRunning();
 }
 
 bool DesktopBackdrop::eventFilter(QObject* watched, QEvent* event) {
@@ -128,7 +129,6 @@ void DesktopBackdrop::startReading() {
     // The screens are taken here, on the user-interface thread; the read owns its copy.
     std::function<DesktopBackground()> read = platform.desktopBackgroundRead(screensInPixels());
     const QPointer<DesktopBackdrop> receiver(this);
-    ++runningReads;
     readThreads.start([read = std::move(read), receiver] {
         DesktopBackground background = read();
         // The application outlives every read: the program ends rather than wait for one.
@@ -139,7 +139,6 @@ void DesktopBackdrop::startReading() {
                     receiver->take(std::move(background));
             },
             Qt::QueuedConnection);
-        --runningReads;
     });
 }
 
